@@ -54,8 +54,8 @@ public:
     const double windowGain;
 
     // Mean square over both channels below which a frame is left out of the
-    // average (about -80 dBFS).
-    const double silenceThreshold;
+    // average (1e-8, about -80 dBFS).
+    double silenceThreshold;
 
 private:
     void analyseFrame() noexcept;

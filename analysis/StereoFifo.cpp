@@ -6,9 +6,11 @@ StereoFifo::StereoFifo()
     channels[1] = buffer.getWritePointer (1);
 }
 
-void StereoFifo::write (const float* left, const float* right, int numSamples) noexcept
+int StereoFifo::write (const float* left, const float* right, int numSamples) noexcept
 {
-    fifo.finishedWrite (copyIntoRing (fifo, channels, left, right, numSamples));
+    const int written = copyIntoRing (fifo, channels, left, right, numSamples);
+    fifo.finishedWrite (written);
+    return written;
 }
 
 int StereoFifo::copyIntoRing (const juce::AbstractFifo& ringFifo, float* const* ringChannels,

@@ -16,9 +16,9 @@ public:
     /** Allocates the ring. Any thread, before the FIFO is shared. */
     StereoFifo();
 
-    /** Stores as many leading frames as fit and drops the rest. Audio thread; never
-        allocates or blocks. */
-    void write (const float* left, const float* right, int numSamples) noexcept;
+    /** Stores as many leading frames as fit, drops the rest, and returns the number stored.
+        Audio thread; never allocates or blocks. */
+    int write (const float* left, const float* right, int numSamples) noexcept;
 
     /** Hands every ready frame to consumer (const float* left, const float* right, int numSamples)
         in one or two pieces, oldest first, then releases them. The pointers point into the ring

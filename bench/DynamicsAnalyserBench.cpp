@@ -1,0 +1,132 @@
+#include "analysis/Biquad.h"
+#include "analysis/DynamicsAnalyser.h"
+#include "analysis/KWeightingFilter.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_core/juce_core.h>
+
+#include <cmath>
+#include <vector>
+
+// Cost of the dynamics analyser per channel-sample on a long stereo buffer, next to a plain
+// baseline on the same buffer: the K-weighting alone (two double biquads per channel) with the
+// sum of squares, i.e. the least any loudness measurement has to do.
+
+namespace
+{
+constexpr double benchSampleRate = 48000.0;
+constexpr int benchFrames = 480000;   // 10 s
+constexpr int benchChunk = 1024;      // frames per process call, as the processor timer hands them over
+
+struct StereoSignal
+{
+    std::vector<float> left, right;
+};
+
+const StereoSignal& benchSignal()
+{
+    static const StereoSignal signal = []
+    {
+        StereoSignal s;
+        s.left.resize ((size_t) benchFrames);
+        s.right.resize ((size_t) benchFrames);
+        juce::Random random (1234);
+        const double step = 2.0 * juce::MathConstants<double>::pi * 997.0 / benchSampleRate;
+
+        for (int i = 0; i < benchFrames; ++i)
+        {
+            // A tone plus noise, with a slow level change so the gates see both sides.
+            const auto level = (float) (0.05 + 0.2 * (0.5 + 0.5 * std::sin (i * 1.0e-5)));
+            s.left[(size_t) i] = level * ((float) std::sin (i * step) + 0.3f * (random.nextFloat() - 0.5f));
+            s.right[(size_t) i] = level * ((float) std::cos (i * step) + 0.3f * (random.nextFloat() - 0.5f));
+        }
+
+        return s;
+    }();
+
+    return signal;
+}
+
+void setChannelSampleCounter (benchmark::State& state)
+{
+    state.counters["ns_per_channel_sample"] = benchmark::Counter (
+        2.0 * benchFrames * 1.0e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.SetItemsProcessed ((int64_t) state.iterations() * 2 * benchFrames);
+}
+
+void BM_Baseline_KWeightingSumOfSquares (benchmark::State& state)
+{
+    const auto& signal = benchSignal();
+    KWeightingFilter filters[2];
+    filters[0].design (benchSampleRate);
+    filters[1].design (benchSampleRate);
+    double sum = 0.0;
+
+    for (auto _ : state)
+    {
+        for (int start = 0; start < benchFrames; start += benchChunk)
+        {
+            const int n = std::min (benchChunk, benchFrames - start);
+            const float* l = signal.left.data() + start;
+            const float* r = signal.right.data() + start;
+
+            for (int i = 0; i < n; ++i)
+            {
+                const double yL = filters[0].processSample (l[i]);
+                const double yR = filters[1].processSample (r[i]);
+                sum += yL * yL + yR * yR;
+            }
+        }
+
+        benchmark::DoNotOptimize (sum);
+    }
+
+    setChannelSampleCounter (state);
+}
+
+void BM_DynamicsAnalyser_Process (benchmark::State& state)
+{
+    const auto& signal = benchSignal();
+    DynamicsAnalyser analyser;
+    analyser.setSampleRate (benchSampleRate);
+    analyser.setTime (0.0);
+
+    for (auto _ : state)
+    {
+        for (int start = 0; start < benchFrames; start += benchChunk)
+        {
+            const int n = std::min (benchChunk, benchFrames - start);
+            benchmark::DoNotOptimize (analyser.process (signal.left.data() + start, signal.right.data() + start, n));
+        }
+    }
+
+    setChannelSampleCounter (state);
+}
+
+// The editor's every-third-refresh call on an hour of analysed audio.
+void BM_DynamicsAnalyser_GetResultOneHour (benchmark::State& state)
+{
+    // Built once: the benchmark library calls this function several times.
+    static DynamicsAnalyser analyser;
+
+    if (analyser.duration == 0.0)
+    {
+        const auto& signal = benchSignal();
+        analyser.setSampleRate (benchSampleRate);
+        analyser.setTime (0.0);
+
+        for (int pass = 0; pass < 360; ++pass)
+            analyser.process (signal.left.data(), signal.right.data(), benchFrames);
+    }
+
+    for (auto _ : state)
+    {
+        auto result = analyser.getResult();
+        benchmark::DoNotOptimize (result.loudnessRange);
+    }
+}
+} // namespace
+
+BENCHMARK (BM_Baseline_KWeightingSumOfSquares)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_DynamicsAnalyser_Process)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_DynamicsAnalyser_GetResultOneHour)->Unit (benchmark::kMillisecond);

@@ -1,0 +1,17 @@
+# Compiler-wide settings that every target of the project shares.
+
+find_program (AURELITH_CCACHE ccache)
+if (AURELITH_CCACHE)
+    set (CMAKE_C_COMPILER_LAUNCHER "${AURELITH_CCACHE}")
+    set (CMAKE_CXX_COMPILER_LAUNCHER "${AURELITH_CCACHE}")
+endif()
+
+# Debug builds keep JUCE's assertions and leak detector on, but a little optimisation keeps the
+# long signal tests quick.
+set (CMAKE_C_FLAGS_DEBUG "-g -O1" CACHE STRING "" FORCE)
+set (CMAKE_CXX_FLAGS_DEBUG "-g -O1" CACHE STRING "" FORCE)
+
+if (CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC 12 reports false positives inside JUCE and the VST3 SDK at -O2 and above.
+    add_compile_options ($<$<COMPILE_LANGUAGE:CXX>:-Wno-dangling-pointer> -Wno-stringop-overflow)
+endif()

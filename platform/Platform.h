@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// The few operating-system facts the plug-in needs, behind one small interface so that the rest
+// of the code stays portable. Any thread; may allocate.
+namespace platform
+{
+// The folder temporary files belong in. Windows: the user's temporary folder. Elsewhere the
+// system temporary folder is shared by every user, so this is $TMPDIR when set, else a cache
+// folder private to the user.
+juce::File getSystemTemporaryFolder();
+
+// The private folder "Corvalis-Aurelith" under the temporary folder. With createIfMissing it is
+// created readable by its owner only. Returns an empty juce::File when the folder cannot be used
+// safely (not a directory, a link, or owned by someone else), so nothing is written through a
+// folder another user controls.
+juce::File getDecodedReferenceFolder (bool createIfMissing);
+
+// The last-write time of a file in milliseconds since 1970, or 0 when it cannot be read.
+juce::int64 getFileLastWriteTimeMs (const juce::File& file);
+
+// The file name in a path: the text after the platform's last path separator, or the whole
+// path when it holds none.
+juce::String fileNameFromPath (const juce::String& path);
+}

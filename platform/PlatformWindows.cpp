@@ -1,0 +1,59 @@
+#ifdef _WIN32
+
+#include "platform/Platform.h"
+
+#include <windows.h>
+
+namespace platform
+{
+namespace
+{
+const char* const decodedReferenceFolderName = "Corvalis-Aurelith";
+constexpr DWORD tempPathBufferLength = 2048;
+
+// 100 ns intervals between 1601-01-01 and 1970-01-01.
+constexpr juce::int64 fileTimeEpochOffset = 116444736000000000LL;
+}
+
+juce::File getSystemTemporaryFolder()
+{
+    WCHAR buffer[tempPathBufferLength] = {};
+    const DWORD length = GetTempPathW (tempPathBufferLength, buffer);
+
+    if (length == 0 || length >= tempPathBufferLength)
+        return {};
+
+    return juce::File (juce::String (buffer, (size_t) length));
+}
+
+juce::File getDecodedReferenceFolder (bool createIfMissing)
+{
+    const auto temporaryFolder = getSystemTemporaryFolder();
+
+    if (temporaryFolder == juce::File())
+        return {};
+
+    // Windows' temporary folder already belongs to the user.
+    const auto folder = temporaryFolder.getChildFile (decodedReferenceFolderName);
+
+    if (createIfMissing && ! folder.isDirectory())
+        folder.createDirectory();
+
+    return folder;
+}
+
+juce::int64 getFileLastWriteTimeMs (const juce::File& file)
+{
+    WIN32_FILE_ATTRIBUTE_DATA attributes {};
+
+    if (! GetFileAttributesExW (file.getFullPathName().toWideCharPointer(), GetFileExInfoStandard, &attributes))
+        return 0;
+
+    ULARGE_INTEGER time;
+    time.LowPart = attributes.ftLastWriteTime.dwLowDateTime;
+    time.HighPart = attributes.ftLastWriteTime.dwHighDateTime;
+    return ((juce::int64) time.QuadPart - fileTimeEpochOffset) / 10000;
+}
+}
+
+#endif

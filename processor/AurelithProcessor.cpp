@@ -1,0 +1,106 @@
+#include "processor/AurelithProcessor.h"
+
+#include "platform/Platform.h"
+#include "processor/DecodedReferenceFiles.h"
+#include "processor/ParameterLayout.h"
+
+namespace
+{
+constexpr int timerIntervalMs = 33;
+constexpr int refScratchFrames = 4096;
+constexpr int jobShutdownTimeoutMs = 20000;
+constexpr int streamingThreadStopTimeoutMs = 2000;
+}
+
+AurelithProcessor::AurelithProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, nullptr, "AurelithState", createParameterLayout())
+{
+    monitorValue = parameters.getRawParameterValue (ParameterIds::monitor);
+    autoGainValue = parameters.getRawParameterValue (ParameterIds::autoGain);
+    trimValue = parameters.getRawParameterValue (ParameterIds::trim);
+    eqOnValue = parameters.getRawParameterValue (ParameterIds::eqOn);
+
+    for (int i = 0; i < numEqBands; ++i)
+    {
+        auto& band = eqBands[i];
+        band.onValue = parameters.getRawParameterValue (bandParameterId (i, "On"));
+        band.frequencyValue = parameters.getRawParameterValue (bandParameterId (i, "Freq"));
+        band.gainValue = parameters.getRawParameterValue (bandParameterId (i, "Gain"));
+        band.qValue = parameters.getRawParameterValue (bandParameterId (i, "Q"));
+    }
+
+    refScratch.setSize (2, refScratchFrames);
+
+    streamingThread.startThread();
+
+    DecodedReferenceFiles::deleteStale (platform::getDecodedReferenceFolder (false));
+
+    setStatus (StatusCodes::noRef, {});
+
+    startTimer (timerIntervalMs);
+}
+
+AurelithProcessor::~AurelithProcessor()
+{
+    stopTimer();
+
+    loaderPool.removeAllJobs (true, jobShutdownTimeoutMs);
+
+    streamingThread.stopThread (streamingThreadStopTimeoutMs);
+}
+
+const juce::String AurelithProcessor::getName() const { return "Aurelith"; }
+
+void AurelithProcessor::releaseResources() {}
+
+double AurelithProcessor::getTailLengthSeconds() const { return 0.0; }
+bool AurelithProcessor::acceptsMidi() const { return false; }
+bool AurelithProcessor::producesMidi() const { return false; }
+
+juce::AudioProcessorEditor* AurelithProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool AurelithProcessor::hasEditor() const { return true; }
+
+int AurelithProcessor::getNumPrograms() { return 1; }
+int AurelithProcessor::getCurrentProgram() { return 0; }
+void AurelithProcessor::setCurrentProgram (int) {}
+
+// Hosts and validators reject a program without a name, and JUCE publishes the single program
+// as a program list, so it is called "Default".
+const juce::String AurelithProcessor::getProgramName (int) { return "Default"; }
+
+void AurelithProcessor::changeProgramName (int, const juce::String&) {}
+
+bool AurelithProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto output = layouts.getMainOutputChannelSet();
+
+    if (output != juce::AudioChannelSet::stereo() && output != juce::AudioChannelSet::mono())
+        return false;
+
+    return layouts.getMainInputChannelSet() == output;
+}
+
+ReferenceStatus AurelithProcessor::getStatus() const
+{
+    const juce::ScopedLock lock (statusLock);
+    return { statusCode, statusDetail };
+}
+
+void AurelithProcessor::setStatus (const juce::String& code, const juce::String& detail)
+{
+    const juce::ScopedLock lock (statusLock);
+    statusCode = code;
+    statusDetail = detail;
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new AurelithProcessor();
+}

@@ -1,0 +1,5 @@
+#include "processor/AurelithProcessor.h"
+
+void AurelithProcessor::timerCallback()
+{
+}
