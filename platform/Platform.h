@@ -17,6 +17,9 @@ juce::File getSystemTemporaryFolder();
 // folder another user controls.
 juce::File getDecodedReferenceFolder (bool createIfMissing);
 
+// The same, under a given temporary folder.
+juce::File getDecodedReferenceFolderIn (const juce::File& temporaryFolder, bool createIfMissing);
+
 // The last-write time of a file in milliseconds since 1970, or 0 when it cannot be read.
 juce::int64 getFileLastWriteTimeMs (const juce::File& file);
 

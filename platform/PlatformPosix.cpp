@@ -40,8 +40,11 @@ juce::File getSystemTemporaryFolder()
 
 juce::File getDecodedReferenceFolder (bool createIfMissing)
 {
-    const auto temporaryFolder = getSystemTemporaryFolder();
+    return getDecodedReferenceFolderIn (getSystemTemporaryFolder(), createIfMissing);
+}
 
+juce::File getDecodedReferenceFolderIn (const juce::File& temporaryFolder, bool createIfMissing)
+{
     if (temporaryFolder == juce::File())
         return {};
 

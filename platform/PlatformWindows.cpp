@@ -28,16 +28,28 @@ juce::File getSystemTemporaryFolder()
 
 juce::File getDecodedReferenceFolder (bool createIfMissing)
 {
-    const auto temporaryFolder = getSystemTemporaryFolder();
+    return getDecodedReferenceFolderIn (getSystemTemporaryFolder(), createIfMissing);
+}
 
+juce::File getDecodedReferenceFolderIn (const juce::File& temporaryFolder, bool createIfMissing)
+{
     if (temporaryFolder == juce::File())
         return {};
 
-    // Windows' temporary folder already belongs to the user.
+    // Windows' temporary folder already belongs to the user; a link in the folder's place is
+    // still refused, so writes never follow it somewhere else.
     const auto folder = temporaryFolder.getChildFile (decodedReferenceFolderName);
 
     if (createIfMissing && ! folder.isDirectory())
         folder.createDirectory();
+
+    const DWORD attributes = GetFileAttributesW (folder.getFullPathName().toWideCharPointer());
+
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return createIfMissing ? juce::File() : folder;
+
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+        return {};
 
     return folder;
 }
