@@ -1,0 +1,44 @@
+#include "AllocationCounter.h"
+#include "ProcessorTestUtils.h"
+
+#include <gtest/gtest.h>
+
+using namespace ProcessorTestUtils;
+
+TEST (AudioThread, ProcessBlockNeverAllocatesWhileParametersMove)
+{
+    AurelithProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    juce::Random random (5);
+    std::size_t allocations = 0;
+
+    for (int block = 0; block < 4000; ++block)
+    {
+        // Parameters move between blocks, as a host's automation would.
+        if (block % 7 == 0)
+        {
+            const auto band = juce::String (1 + random.nextInt (7));
+            setParameter (processor, "b" + band + "Gain", random.nextFloat() * 36.0f - 18.0f);
+            setParameter (processor, "b" + band + "Freq", 20.0f + random.nextFloat() * 19000.0f);
+            setParameter (processor, "b" + band + "Q", 0.1f + random.nextFloat() * 9.0f);
+            setParameter (processor, "eqOn", block % 300 < 150 ? 1.0f : 0.0f);
+            setParameter (processor, "monitor", block % 500 < 250 ? 0.0f : 1.0f);
+        }
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 512; ++i)
+                buffer.setSample (c, i, random.nextFloat() - 0.5f);
+
+        const int frames = block % 13 == 0 ? 1 + random.nextInt (511) : 512;
+        juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, 0, frames);
+
+        AllocationCounter::Scope scope;
+        processor.processBlock (view, midi);
+        allocations += scope.count();
+    }
+
+    EXPECT_EQ (allocations, 0u);
+}
