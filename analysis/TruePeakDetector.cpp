@@ -1,4 +1,5 @@
 #include "analysis/TruePeakDetector.h"
+#include "analysis/BesselI0.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,28 +12,12 @@ constexpr int besselTerms = 25;
 constexpr double sincCentre = 23.5;      // (numTaps - 1) / 2: the filter is symmetric
 constexpr double oversampling = 4.0;     // taps sit at a quarter of the input period
 constexpr double pi = 3.14159265358979323846;
-
-// Modified Bessel function of the first kind, order 0, by its power series.
-double besselI0 (double z)
-{
-    double sum = 1.0;
-    double term = 1.0;
-
-    for (int k = 1; k < besselTerms; ++k)
-    {
-        const double ratio = z / (2.0 * k);
-        term *= ratio * ratio;
-        sum += term;
-    }
-
-    return sum;
-}
 } // namespace
 
 TruePeakDetector::TruePeakDetector()
 {
     double h[numTaps];
-    const double windowNorm = besselI0 (kaiserBeta);
+    const double windowNorm = besselI0 (kaiserBeta, besselTerms);
 
     for (int i = 0; i < numTaps; ++i)
     {
@@ -40,7 +25,7 @@ TruePeakDetector::TruePeakDetector()
         const double sinc = std::abs (x) < 1e-12 ? 1.0 : std::sin (pi * x) / (pi * x);
         const double r = (i - sincCentre) / sincCentre;
         const double v = std::sqrt (std::max (0.0, 1.0 - r * r));
-        h[i] = besselI0 (kaiserBeta * v) / windowNorm * sinc;
+        h[i] = besselI0 (kaiserBeta * v, besselTerms) / windowNorm * sinc;
     }
 
     for (int p = 0; p < numPhases; ++p)

@@ -1,6 +1,6 @@
 #include "analysis/KWeightingFilter.h"
 #include "analysis/LoudnessHistory.h"
-#include "TestSignals.h"
+#include "common/TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -188,7 +188,7 @@ TEST (LoudnessHistory, RestoreReplacesBlocksAndRestartsTheShortTermWindow)
     addEnergies (restored, repeated (0.9, 12));
     ASSERT_NEAR (restored.getIntegratedLoudness(), 10.0 * std::log10 (0.9) - 0.691, 1e-9);
 
-    juce::MemoryInputStream in (streamOf (source), false);
+    juce::MemoryInputStream in (streamOf (source), true);
     ASSERT_TRUE (restored.readFromStream (in));
     EXPECT_EQ (restored.blocks, source.blocks);
     EXPECT_TRUE (restored.recentEnergies.empty());

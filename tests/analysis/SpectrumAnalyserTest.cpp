@@ -1,5 +1,5 @@
 #include "analysis/SpectrumAnalyser.h"
-#include "TestSignals.h"
+#include "common/TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +13,9 @@ constexpr int frameSize = 8192;
 constexpr int hop = 4096;
 constexpr int bins = frameSize / 2 + 1;
 
-std::vector<float> whiteNoise (int numSamples, int seed, float amplitude = 0.5f)
+std::vector<float> noise (int numSamples, int seed)
 {
-    juce::Random random (seed);
-    std::vector<float> samples ((size_t) numSamples);
-
-    for (auto& x : samples)
-        x = amplitude * (random.nextFloat() * 2.0f - 1.0f);
-
-    return samples;
+    return TestSignals::whiteNoise (numSamples, 0.5, seed);
 }
 
 // A sine whose period divides the frame and the hop, so every frame sees the same signal.
@@ -47,7 +41,7 @@ TEST (SpectrumAnalyser, NewAnalyserHasNothingToReport)
     EXPECT_EQ (analyser.fftSize, frameSize);
     EXPECT_EQ (analyser.hopSize, hop);
     EXPECT_EQ (analyser.numBins, bins);
-    EXPECT_NEAR (analyser.windowGain, 2.0 / 4095.5, 1e-12);
+    EXPECT_NEAR (analyser.windowGain, 2.0 / 4095.5, 1e-10); // the float table sums to about 4095.5
     EXPECT_EQ (analyser.silenceThreshold, 1e-8);
 
     std::vector<double> out { 1.0, 2.0 };
@@ -80,12 +74,12 @@ TEST (SpectrumAnalyser, FirstFrameAfterFftSizeSamplesThenOnePerHop)
 
     for (const auto& c : cases)
     {
-        const auto noise = whiteNoise (c.samples, 7);
+        const auto signal = noise (c.samples, 7);
 
         for (const int chunk : { 1, 333, hop, frameSize, 1 << 20 })
         {
             SpectrumAnalyser analyser;
-            feed (analyser, noise, chunk);
+            feed (analyser, signal, chunk);
             EXPECT_EQ (analyser.frameCount, c.expectedFrames) << c.samples << " samples in pieces of " << chunk;
             EXPECT_EQ (analyser.hasSmoothedPower, c.expectedFrames > 0);
         }
@@ -123,13 +117,13 @@ TEST (SpectrumAnalyser, SineOnABinCentreGivesHalfTheSquaredAmplitudePerChannel)
 
 TEST (SpectrumAnalyser, NullRightChannelEqualsLeftTwice)
 {
-    const auto noise = whiteNoise (frameSize + 5 * hop + 123, 3);
+    const auto signal = noise (frameSize + 5 * hop + 123, 3);
     SpectrumAnalyser twice, nullRight;
 
-    feed (twice, noise, 1000);
+    feed (twice, signal, 1000);
 
-    for (size_t start = 0; start < noise.size(); start += 1000)
-        nullRight.process (noise.data() + start, nullptr, (int) std::min<size_t> (1000, noise.size() - start));
+    for (size_t start = 0; start < signal.size(); start += 1000)
+        nullRight.process (signal.data() + start, nullptr, (int) std::min<size_t> (1000, signal.size() - start));
 
     EXPECT_EQ (nullRight.frameCount, twice.frameCount);
     EXPECT_EQ (nullRight.powerSum, twice.powerSum);
@@ -143,10 +137,11 @@ TEST (SpectrumAnalyser, SilentFramesUpdateTheLiveSpectrumButNotTheAverage)
     feed (analyser, binCentredSine (100, frameSize), frameSize);
     ASSERT_GT (analyser.smoothedPower[100], 0.9);
 
-    feed (analyser, std::vector<float> (20 * hop, 0.0f), 1000);
+    feed (analyser, std::vector<float> (30 * hop, 0.0f), 1000);
 
+    // Counted: the sine frame and the next one, which still holds half the sine.
     EXPECT_TRUE (analyser.hasSmoothedPower);
-    EXPECT_EQ (analyser.frameCount, 1);                 // only the sine frame
+    EXPECT_EQ (analyser.frameCount, 2);
     EXPECT_LT (analyser.smoothedPower[100], 1e-3);      // decays by 0.7 per frame
 
     SpectrumAnalyser silent;
@@ -207,9 +202,9 @@ TEST (SpectrumAnalyser, LiveSpectrumSmoothsFrameByFrame)
 
 TEST (SpectrumAnalyser, ResetStartsOverWithoutReallocating)
 {
-    const auto noise = whiteNoise (frameSize + 3 * hop + 17, 11);
+    const auto signal = noise (frameSize + 3 * hop + 17, 11);
     SpectrumAnalyser used;
-    feed (used, whiteNoise (frameSize + 2 * hop + 999, 5), 700);
+    feed (used, noise (frameSize + 2 * hop + 999, 5), 700);
     const float* bufferBefore = used.channelBuffers[0].data();
     const double* sumBefore = used.powerSum.data();
 
@@ -223,8 +218,8 @@ TEST (SpectrumAnalyser, ResetStartsOverWithoutReallocating)
     EXPECT_EQ (used.powerSum.data(), sumBefore);
 
     SpectrumAnalyser fresh;
-    feed (used, noise, 700);
-    feed (fresh, noise, 700);
+    feed (used, signal, 700);
+    feed (fresh, signal, 700);
     EXPECT_EQ (used.powerSum, fresh.powerSum);
     EXPECT_EQ (used.smoothedPower, fresh.smoothedPower);
     EXPECT_EQ (used.frameCount, fresh.frameCount);

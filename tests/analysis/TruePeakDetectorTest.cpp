@@ -1,5 +1,5 @@
 #include "analysis/TruePeakDetector.h"
-#include "TestSignals.h"
+#include "common/TestSignals.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
@@ -87,19 +87,36 @@ TEST (TruePeakDetector, StepOvershootsThenSettlesExactly)
         EXPECT_EQ (results[i], 0.5f) << "call " << i + 1;
 }
 
-TEST (TruePeakDetector, SilenceReadsZero)
+TEST (TruePeakDetector, PeakReadingsOfBasicSignals)
 {
-    TruePeakDetector detector;
-    EXPECT_EQ (maxOf (runDetector (detector, std::vector<float> (100, 0.0f))), 0.0f);
+    struct Case
+    {
+        const char* name;
+        std::vector<float> input;
+        float expectedPeak;
+        float tolerance;
+    };
+
+    // A full-scale sine at a quarter of the rate whose samples are all +-0.7071,
+    // starting from silence: the onset rings highest.
+    const auto quarterRateSine = TestSignals::sine (12000.0, 48000.0, 4800, 1.0, TestSignals::pi / 4.0);
+
+    const Case cases[] = {
+        { "digital silence", std::vector<float> (100, 0.0f), 0.0f, 0.0f },
+        { "fs/4 sine sampled at +-0.7071", quarterRateSine, 0.992f, 0.001f },
+        { "negative impulse", { -1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f }, 0.9728f, 0.0001f },
+    };
+
+    for (const auto& c : cases)
+    {
+        TruePeakDetector detector;
+        EXPECT_NEAR (maxOf (runDetector (detector, c.input)), c.expectedPeak, c.tolerance) << c.name;
+    }
 }
 
 TEST (TruePeakDetector, ResetBehavesLikeANewDetector)
 {
-    juce::Random random (42);
-    std::vector<float> noise (200);
-
-    for (auto& x : noise)
-        x = random.nextFloat() * 2.0f - 1.0f;
+    auto noise = TestSignals::whiteNoise (200, 1.0, 42);
 
     TruePeakDetector used;
     runDetector (used, noise);
