@@ -15,6 +15,7 @@ constexpr double refGainRampSeconds = 0.05;
 constexpr double eqRampSeconds = 0.03;
 constexpr float silentGainDb = -100.0f;
 constexpr double minimumDesignFrequencyHz = 10.0;
+constexpr double sampleRateTolerance = 0.5; // rates closer than this count as the same
 
 int rampLength (double sampleRate, double seconds)
 {
@@ -66,17 +67,162 @@ void AurelithProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     juce::ScopedNoDenormals noDenormals;
 
     const int numSamples = buffer.getNumSamples();
-    const int ins = getTotalNumInputChannels();
-    const int outs = getTotalNumOutputChannels();
+    const int ins = juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels());
+    const int outs = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
 
-    for (int channel = ins; channel < outs && channel < buffer.getNumChannels(); ++channel)
+    for (int channel = ins; channel < outs; ++channel)
         buffer.clear (channel, 0, numSamples);
 
     if (numSamples == 0 || outs == 0)
         return;
 
+    // Without a play head, or without a position from it, the plug-in counts its own time.
+    bool playing = true;
+    juce::int64 hostPosition = 0;
+    bool hasHostPosition = false;
+
+    if (auto* playHead = getPlayHead())
+    {
+        if (const auto position = playHead->getPosition())
+        {
+            playing = position->getIsPlaying();
+            if (const auto timeInSamples = position->getTimeInSamples())
+            {
+                hostPosition = *timeInSamples;
+                hasHostPosition = true;
+            }
+        }
+    }
+
+    const bool tapping = playing && ins >= 1;
+    const float* tapLeft = ins >= 1 ? buffer.getReadPointer (0) : nullptr;
+    const float* tapRight = ins >= 2 ? buffer.getReadPointer (1) : tapLeft;
+
+    if (tapping)
+        mixSpectrumFifo.write (tapLeft, tapRight, numSamples);
+
     if (ins >= 1)
-        runEqStage (buffer, juce::jmin (ins, maxFilteredChannels, buffer.getNumChannels()));
+        runEqStage (buffer, juce::jmin (ins, maxFilteredChannels));
+
+    if (tapping)
+        meterLoudness (buffer, ins);
+
+    const juce::int64 position = hasHostPosition ? hostPosition : ownSamplePosition;
+
+    if (tapping)
+    {
+        dynamicsFifo.write (tapLeft, tapRight, numSamples, position);
+
+        // Counted even when the block did not fit, so later blocks keep their true positions.
+        if (! hasHostPosition)
+            ownSamplePosition += numSamples;
+    }
+
+    if (const double rate = currentSampleRate.load(); rate > 0.0)
+        playheadSeconds.store ((double) position / rate);
+
+    monitorMix.setTargetValue (monitorValue->load() > 0.5f ? 1.0f : 0.0f);
+    const float gainDb = refGainDb.load();
+    refGainSmoothed.setTargetValue (gainDb > silentGainDb ? std::pow (10.0f, gainDb * 0.05f) : 0.0f);
+
+    playReference (buffer, outs, playing, hasHostPosition ? &hostPosition : nullptr);
+}
+
+void AurelithProcessor::meterLoudness (const juce::AudioBuffer<float>& buffer, int ins)
+{
+    auto& meter = loudnessMeter;
+    const int numChannels = juce::jmin ((int) meter.filters.size(), ins);
+    const float* const* channels = buffer.getArrayOfReadPointers();
+
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        double energy = 0.0;
+        for (int c = 0; c < numChannels; ++c)
+        {
+            const double y = meter.filters[(size_t) c].processSample (channels[c][i]);
+            energy += y * y;
+        }
+
+        meter.energySum += energy;
+
+        if (++meter.samplesInBlock >= meter.blockLength)
+        {
+            // Left and right are summed, not averaged: BS.1770 weighs both channels by 1.
+            blockEnergyFifo.write (meter.energySum / meter.blockLength);
+            meter.energySum = 0.0;
+            meter.samplesInBlock = 0;
+        }
+    }
+}
+
+void AurelithProcessor::playReference (juce::AudioBuffer<float>& buffer, int outs, bool playing, const juce::int64* hostPosition)
+{
+    // One try, never a wait: a block that meets the timer's swap plays no reference.
+    const bool locked = referenceLock.tryEnter();
+    const ReferenceTrack* reference = locked ? currentReference.get() : nullptr;
+
+    if (resetRefPosition.exchange (false))
+        refPlayPosition = 0;
+
+    const bool usable = reference != nullptr && reference->reader != nullptr && reference->lengthInSamples >= 1
+                        && std::abs (reference->sampleRate - currentSampleRate.load()) < sampleRateTolerance;
+    const juce::int64 length = usable ? reference->lengthInSamples : 1;
+    juce::int64 position = hostPosition != nullptr ? *hostPosition : refPlayPosition;
+
+    float* out0 = buffer.getWritePointer (0);
+    float* out1 = outs >= 2 ? buffer.getWritePointer (1) : nullptr;
+    float* ref0 = refScratch.getWritePointer (0);
+    float* ref1 = refScratch.getWritePointer (1);
+    const int chunkLength = refScratch.getNumSamples();
+    const int numSamples = buffer.getNumSamples();
+
+    for (int offset = 0; offset < numSamples; offset += chunkLength)
+    {
+        const int count = juce::jmin (chunkLength, numSamples - offset);
+
+        if (usable && playing)
+        {
+            // A negative position counts back from the end of the reference.
+            const juce::int64 start = ((position % length) + length) % length;
+            const int first = (int) std::min<juce::int64> (length - start, count);
+            reference->reader->read (&refScratch, 0, first, start, true, true);
+            if (first < count)
+                reference->reader->read (&refScratch, first, count - first, 0, true, true);
+            position += count;
+            refSpectrumFifo.write (ref0, ref1, count);
+        }
+        else
+        {
+            juce::FloatVectorOperations::clear (ref0, count);
+            juce::FloatVectorOperations::clear (ref1, count);
+        }
+
+        if (out1 != nullptr)
+        {
+            for (int j = 0; j < count; ++j)
+            {
+                const float m = monitorMix.getNextValue();
+                const float g = refGainSmoothed.getNextValue();
+                out0[offset + j] = (1.0f - m) * out0[offset + j] + (g * ref0[j]) * m;
+                out1[offset + j] = (1.0f - m) * out1[offset + j] + (g * ref1[j]) * m;
+            }
+        }
+        else
+        {
+            for (int j = 0; j < count; ++j)
+            {
+                const float m = monitorMix.getNextValue();
+                const float g = refGainSmoothed.getNextValue();
+                out0[offset + j] = (0.5f * (ref1[j] + ref0[j])) * g * m + (1.0f - m) * out0[offset + j];
+            }
+        }
+    }
+
+    if (playing && hostPosition == nullptr)
+        refPlayPosition = position;
+
+    if (locked)
+        referenceLock.exit();
 }
 
 // Targets are taken once per block, so a parameter change inside a block is heard from the next.

@@ -49,6 +49,19 @@ AurelithProcessor::~AurelithProcessor()
 
     loaderPool.removeAllJobs (true, jobShutdownTimeoutMs);
 
+    {
+        // Only here is the current track destroyed inside the spin lock: audio may still be
+        // running, and this is the last time anyone plays it.
+        const juce::SpinLock::ScopedLockType lock (referenceLock);
+        currentReference.reset();
+    }
+
+    {
+        const juce::ScopedLock lock (handoverLock);
+        pendingReference.reset();
+    }
+
+    // The readers of both tracks were the streaming thread's clients; both are gone now.
     streamingThread.stopThread (streamingThreadStopTimeoutMs);
 }
 

@@ -1,8 +1,15 @@
 #pragma once
 
+#include "analysis/BlockEnergyFifo.h"
+#include "analysis/DynamicsAnalyser.h"
 #include "analysis/EqBand.h"
 #include "analysis/EqBandTable.h"
 #include "analysis/LoudnessBlockMeter.h"
+#include "analysis/LoudnessHistory.h"
+#include "analysis/ReferenceTrack.h"
+#include "analysis/SpectrumAnalyser.h"
+#include "analysis/StereoFifo.h"
+#include "analysis/TimedStereoFifo.h"
 #include "processor/ReferenceStatus.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -58,6 +65,23 @@ public:
     // Any thread except the audio thread; allocates.
     void setStatus (const juce::String& code, const juce::String& detail);
 
+    // The result step of a load, on the loader's pool thread: hands a finished track over to the
+    // timer, or turns the loader's error text ("code" or "code:detail") into the status.
+    void onReferenceResult (std::unique_ptr<ReferenceTrack> track, const juce::String& errorText);
+
+    // Drops the reference: cancels a load (waiting up to 5 s), withdraws a waiting track and asks
+    // the next timer tick to drop the current one. Message thread.
+    void clearReference();
+
+    // Starts decoding file in the background, cancelling any earlier load (waiting up to 5 s).
+    // Message thread (the timer and state restore call it too, under the analysis lock).
+    void loadReference (const juce::File& file);
+
+    // Clears the mix and reference measurements, keeping the analysis sample rate. Message thread.
+    void resetAnalysis();
+
+    // Members in construction order; the destructor's order of tear-down depends on it (the
+    // streaming thread outlives both reference slots, the pool is emptied before anything it uses).
     juce::AudioProcessorValueTreeState parameters;
 
     EqBand eqBands[numEqBands];
@@ -68,32 +92,58 @@ public:
     std::atomic<float>* trimValue = nullptr;
     std::atomic<double> currentSampleRate { 0.0 };
     LoudnessBlockMeter loudnessMeter;
-    juce::SmoothedValue<float> monitorMix;
-    juce::SmoothedValue<float> refGainSmoothed;
-    juce::AudioBuffer<float> refScratch;
-    juce::int64 refPlayPosition = 0;
+    juce::SmoothedValue<float> monitorMix;      // 0 = mix heard, 1 = reference heard
+    juce::SmoothedValue<float> refGainSmoothed; // linear playback gain of the reference
+    juce::AudioBuffer<float> refScratch;        // one chunk of reference frames; never resized while playing
+    juce::int64 refPlayPosition = 0;            // used when the host gives no timeline position
     std::atomic<bool> resetRefPosition { false };
-    juce::int64 ownSamplePosition = 0;
+
+    // Audio thread -> timer. Each has one producer (the audio callback) and one consumer (the timer).
+    StereoFifo mixSpectrumFifo;     // input before the EQ
+    StereoFifo refSpectrumFifo;     // reference as played
+    BlockEnergyFifo blockEnergyFifo; // 100 ms K-weighted energies after the EQ
+    TimedStereoFifo dynamicsFifo;   // audio after the EQ with the timeline position of each block
+
+    DynamicsAnalyser mixDynamics;
+    juce::int64 ownSamplePosition = 0; // timeline used when the host gives no position
     std::atomic<double> playheadSeconds { 0.0 };
     juce::TimeSliceThread streamingThread { "Aurelith streaming" };
+
+    // The audio thread only ever tries this lock; the timer holds it just for a pointer exchange.
     juce::SpinLock referenceLock;
-    juce::CriticalSection handoverLock;
+    std::unique_ptr<ReferenceTrack> currentReference; // written only by the timer
+    juce::CriticalSection handoverLock;               // guards pendingReference and clearRequested
+    std::unique_ptr<ReferenceTrack> pendingReference;
     bool clearRequested = false;
+
     double analysisSampleRate = 0.0;
+    SpectrumAnalyser mixSpectrum;
+    SpectrumAnalyser refSpectrum;
+    LoudnessHistory mixLoudness;
     std::atomic<float> refGainDb { 0.0f };
     float autoGainDb = 0.0f;
     bool autoGainMatched = false;
     std::atomic<bool> loadingReference { false };
+
+    // Never held together with handoverLock or referenceLock; always taken after analysisLock.
     juce::CriticalSection statusLock;
     juce::String statusCode;
     juce::String statusDetail;
     juce::String referencePath;
-    juce::ThreadPool loaderPool { 1, 0 };
-    juce::CriticalSection analysisLock;
+
+    juce::ThreadPool loaderPool { 1, 0 }; // one worker, "Pool": loads run one at a time
+    juce::CriticalSection analysisLock;   // guards the mix analysers and analysisSampleRate
 
 private:
+    // The timer's hand-over step: makes a handed-over track current, or drops the current one on
+    // a clear request. Returns whether the current reference changed. Message thread.
+    bool takeHandedOverReference();
+
     void runEqStage (juce::AudioBuffer<float>& buffer, int numFilteredChannels);
     void setEqTargets (EqBand& band);
+    void meterLoudness (const juce::AudioBuffer<float>& buffer, int ins);
+    void playReference (juce::AudioBuffer<float>& buffer, int outs, bool playing, const juce::int64* hostPosition);
+    void feedDynamics (const float* left, const float* right, int numSamples, juce::int64& position, double sampleRate);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AurelithProcessor)
 };
