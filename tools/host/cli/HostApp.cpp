@@ -1,0 +1,238 @@
+#include "tools/host/cli/HostApp.h"
+
+#include "tools/host/BusLayouts.h"
+#include "tools/host/HostedParameters.h"
+#include "tools/host/HostedState.h"
+#include "tools/host/PluginRunner.h"
+#include "tools/host/SignalSourceFactory.h"
+#include "tools/host/WavFileSink.h"
+#include "tools/host/cli/HostPrinter.h"
+#include "tools/host/cli/OutputLevels.h"
+
+#include <ostream>
+
+namespace
+{
+constexpr double defaultSampleRate = 48000.0;
+constexpr double defaultRunSeconds = 1.0;
+} // namespace
+
+HostApp::HostApp (const HostOptions& optionsToUse, std::ostream& outStream, std::ostream& errStream)
+    : options (optionsToUse), out (outStream), err (errStream)
+{
+}
+
+int HostApp::fail (const juce::String& message)
+{
+    complain (message);
+    return failed;
+}
+
+bool HostApp::complain (const juce::String& message)
+{
+    err << "aurelith-host: " << message << std::endl;
+    return false;
+}
+
+int HostApp::run()
+{
+    auto loaded = loader.load (options.pluginPath);
+
+    if (loaded.instance == nullptr)
+        return fail (loaded.error);
+
+    auto& instance = *loaded.instance;
+
+    if (options.printInfo)
+        out << HostPrinter::identity (loaded.description);
+
+    if (options.printLayouts)
+    {
+        std::vector<HostPrinter::LayoutLine> lines;
+
+        for (const auto& named : BusLayouts::standard())
+            lines.push_back ({ named.name, BusLayouts::isAccepted (instance, named.layout) });
+
+        out << HostPrinter::layouts (lines);
+    }
+
+    if (! applyState (instance) || ! applyParameters (instance))
+        return failed;
+
+    if (options.runAudio && ! runAudio (instance))
+        return failed;
+
+    if (options.printParameters)
+        out << HostPrinter::parameters (HostedParameters::describeAll (instance));
+
+    if (options.saveStatePath.isNotEmpty())
+    {
+        juce::String error;
+        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (options.saveStatePath);
+
+        if (! HostedState::capture (instance).save (file, error))
+            return fail (error);
+
+        out << "state saved: " << file.getFullPathName() << "\n";
+    }
+
+    if (options.checkStateRoundTrip)
+        return checkStateRoundTrip (instance, loaded.description);
+
+    out.flush();
+    return done;
+}
+
+bool HostApp::applyState (juce::AudioPluginInstance& instance)
+{
+    juce::String error;
+    HostedState state;
+
+    if (options.loadStatePath.isNotEmpty())
+    {
+        if (! state.load (juce::File::getCurrentWorkingDirectory().getChildFile (options.loadStatePath), error))
+            return complain (error);
+
+        if (! state.isHostContainer())
+            return complain ("not a state saved by a VST3 host: " + options.loadStatePath);
+    }
+    else if (options.stateKeys.isEmpty())
+    {
+        return true;
+    }
+    else
+    {
+        state = HostedState::capture (instance);
+    }
+
+    for (int i = 0; i < options.stateKeys.size(); ++i)
+        if (! state.setPluginProperty (options.stateKeys[i], options.stateValues[i], error))
+            return complain (error);
+
+    state.restoreInto (instance);
+    return true;
+}
+
+bool HostApp::applyParameters (juce::AudioPluginInstance& instance)
+{
+    for (int i = 0; i < options.parameterKeys.size(); ++i)
+    {
+        auto* parameter = HostedParameters::find (instance, options.parameterKeys[i]);
+
+        if (parameter == nullptr)
+            return complain ("no parameter \"" + options.parameterKeys[i] + "\"");
+
+        juce::String error;
+
+        if (! HostedParameters::setFromText (*parameter, options.parameterValues[i], error))
+            return complain (error);
+
+        const auto unit = parameter->getLabel();
+        out << "set " << parameter->getName (128) << " = " << parameter->getCurrentValueAsText()
+            << (unit.isNotEmpty() ? " " + unit : juce::String()) << "\n";
+    }
+
+    return true;
+}
+
+bool HostApp::runAudio (juce::AudioPluginInstance& instance)
+{
+    juce::String error;
+    auto source = SignalSourceFactory::create (options.input, options.sampleRate, error);
+
+    if (source == nullptr)
+        return complain (error);
+
+    const auto sampleRate = options.sampleRate > 0.0 ? options.sampleRate
+                            : SignalSourceFactory::isGenerated (options.input) ? defaultSampleRate
+                                                                                : source->getSampleRate();
+
+    juce::AudioProcessor::BusesLayout layout;
+
+    if (! BusLayouts::parse (options.layout, layout))
+        return complain ("unknown bus layout \"" + options.layout + "\"");
+
+    PluginRunner runner (instance);
+    runner.setPlayHeadAttached (options.playHeadAttached);
+    runner.getPlayHead().setPlaying (options.playing);
+    runner.getPlayHead().setPositionSamples (options.startPositionSamples);
+
+    if (! runner.prepare (layout, sampleRate, options.blockSize, error))
+        return complain (error);
+
+    juce::int64 numSamples = juce::roundToInt (defaultRunSeconds * sampleRate);
+
+    if (options.samples >= 0)
+        numSamples = options.samples;
+    else if (options.seconds >= 0.0)
+        numSamples = (juce::int64) std::llround (options.seconds * sampleRate);
+    else if (source->getLengthSamples() >= 0)
+        numSamples = source->getLengthSamples();
+
+    WavFileSink sink;
+    juce::File outputFile;
+
+    if (options.outputPath.isNotEmpty())
+    {
+        outputFile = juce::File::getCurrentWorkingDirectory().getChildFile (options.outputPath);
+
+        if (! sink.open (outputFile, sampleRate, runner.getNumOutputChannels(), error))
+            return complain (error);
+    }
+
+    OutputLevels levels (runner.getNumOutputChannels());
+    bool written = true;
+    juce::int64 numBlocks = 0;
+
+    runner.render (*source, numSamples, options.blockSize,
+                   [&] (const juce::AudioBuffer<float>& block, juce::int64)
+                   {
+                       ++numBlocks;
+                       levels.add (block);
+
+                       if (sink.isOpen())
+                           written = sink.write (block, 0, block.getNumSamples()) && written;
+                   });
+
+    runner.release();
+    sink.close();
+
+    if (! written)
+        return complain ("writing " + outputFile.getFullPathName() + " failed");
+
+    out << "processed " << numSamples << " samples in " << numBlocks << " blocks of up to " << options.blockSize
+        << " at " << sampleRate << " Hz, layout " << BusLayouts::describe (layout) << ", "
+        << (options.playHeadAttached ? juce::String (options.playing ? "playing" : "stopped") + " from sample "
+                                           + juce::String (options.startPositionSamples)
+                                     : juce::String ("no play head"))
+        << "\n";
+    out << levels.describe();
+
+    if (outputFile != juce::File())
+        out << "output written: " << outputFile.getFullPathName() << "\n";
+
+    return true;
+}
+
+int HostApp::checkStateRoundTrip (juce::AudioPluginInstance& instance, const juce::PluginDescription& description)
+{
+    const auto state = HostedState::capture (instance);
+    auto second = loader.createInstance (description);
+
+    if (second.instance == nullptr)
+        return fail ("second instance: " + second.error);
+
+    state.restoreInto (*second.instance);
+    const auto differences = HostedParameters::differences (instance, *second.instance);
+
+    if (! differences.isEmpty())
+    {
+        err << "state round trip changed " << differences.size() << " parameters:\n"
+            << differences.joinIntoString ("\n") << std::endl;
+        return stateMismatch;
+    }
+
+    out << "state round trip: all " << instance.getParameters().size() << " parameters restored in a second instance\n";
+    out.flush();
+    return done;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "tools/host/PluginLoader.h"
+#include "tools/host/cli/HostOptions.h"
+
+#include <iosfwd>
+
+// One run of aurelith-host: loads the plug-in, then prints, restores, sets, processes and
+// saves as the options ask, in that order. Message thread (the caller owns the
+// ScopedJuceInitialiser_GUI).
+class HostApp
+{
+public:
+    enum ExitCode
+    {
+        done = 0,
+        badCommandLine = 1,
+        failed = 2,
+        stateMismatch = 3
+    };
+
+    HostApp (const HostOptions& options, std::ostream& out, std::ostream& err);
+
+    // Allocates.
+    int run();
+
+private:
+    // Print the message on the error stream; fail returns the exit code, complain false.
+    int fail (const juce::String& message);
+    bool complain (const juce::String& message);
+    bool applyState (juce::AudioPluginInstance& instance);
+    bool applyParameters (juce::AudioPluginInstance& instance);
+    bool runAudio (juce::AudioPluginInstance& instance);
+    int checkStateRoundTrip (juce::AudioPluginInstance& instance, const juce::PluginDescription& description);
+
+    const HostOptions& options;
+    std::ostream& out;
+    std::ostream& err;
+    PluginLoader loader;
+
+    JUCE_DECLARE_NON_COPYABLE (HostApp)
+};

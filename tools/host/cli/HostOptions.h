@@ -1,0 +1,45 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// What one run of aurelith-host is asked to do, read from its command line.
+struct HostOptions
+{
+    juce::String pluginPath;
+
+    bool printInfo = false;
+    bool printLayouts = false;
+    bool printParameters = false;
+
+    // 0: the input file's rate, or 48000 for a generated signal.
+    double sampleRate = 0.0;
+    int blockSize = 512;
+    juce::String layout = "stereo";
+    bool playHeadAttached = true;
+    bool playing = true;
+    juce::int64 startPositionSamples = 0;
+
+    juce::String loadStatePath;
+    // --state-set KEY=VALUE and --set NAME=VALUE, in the order given.
+    juce::StringArray stateKeys, stateValues;
+    juce::StringArray parameterKeys, parameterValues;
+    juce::String saveStatePath;
+    bool checkStateRoundTrip = false;
+
+    bool runAudio = false;
+    juce::String input = "sine:1000:-6";
+    // Length of the run: samples wins over seconds; with neither, the input file's length or
+    // one second.
+    double seconds = -1.0;
+    juce::int64 samples = -1;
+    juce::String outputPath;
+
+    bool showHelp = false;
+
+    // Reads the arguments after the program name. Returns false with an error for anything it
+    // does not understand. Allocates.
+    static bool parse (const juce::StringArray& arguments, HostOptions& options, juce::String& error);
+
+    // The usage text. Allocates.
+    static juce::String usage();
+};
