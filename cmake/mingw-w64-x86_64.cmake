@@ -33,6 +33,13 @@ endif()
 set (AURELITH_MINGW_DEPS "${AURELITH_MINGW_DEPS}" CACHE PATH
      "Prefix of the static MinGW libraries built by scripts/build-mingw-deps.sh")
 
+get_property (_aurelithInTryCompile GLOBAL PROPERTY IN_TRY_COMPILE)
+if (NOT _aurelithInTryCompile AND NOT AURELITH_BUILDING_MINGW_DEPS
+    AND NOT EXISTS "${AURELITH_MINGW_DEPS}/lib/libFLAC.a")
+    message (FATAL_ERROR "The static MinGW libraries are missing from ${AURELITH_MINGW_DEPS}: "
+                         "run scripts/build-mingw-deps.sh (or scripts/build-windows.sh) first.")
+endif()
+
 # Libraries and headers come only from the MinGW sysroot and the dependency
 # prefix; build tools (juceaide, pkg-config, wine) are the host's.
 set (CMAKE_FIND_ROOT_PATH /usr/${AURELITH_MINGW_TRIPLE} "${AURELITH_MINGW_DEPS}")
@@ -69,6 +76,8 @@ endif()
 set (CMAKE_EXE_LINKER_FLAGS_INIT    "${_aurelithStaticLink}")
 set (CMAKE_SHARED_LINKER_FLAGS_INIT "${_aurelithStaticLink}")
 set (CMAKE_MODULE_LINKER_FLAGS_INIT "${_aurelithStaticLink}")
+
+list (APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES AURELITH_MINGW_DEPS AURELITH_MINGW_LLD)
 
 # Lets ctest (and gtest discovery) run Windows programs through Wine.
 set (CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh")

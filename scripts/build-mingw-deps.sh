@@ -145,6 +145,7 @@ cmake_build() {
     cmake -S "$source" -B "$work/build-$name" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
         -DAURELITH_MINGW_DEPS="$stage" \
+        -DAURELITH_BUILDING_MINGW_DEPS=ON \
         -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_INSTALL_PREFIX="$stage" \
         -DCMAKE_PREFIX_PATH="$stage" \
@@ -214,6 +215,32 @@ EOF
 for header in jconfig.h jmorecfg.h jerror.h jpegint.h; do
     printf '#include "libjpeg-turbo/%s"\n' "$header" > "$stage/include/$header"
 done
+
+# Only static libraries live here, so what pkg-config calls private is needed
+# by every user: fold Requires.private and Libs.private into Requires and Libs.
+# That also orders vorbisenc and vorbisfile before vorbis, as a one-pass linker
+# needs.
+for pc in "$stage"/lib/pkgconfig/*.pc; do
+    awk '
+        /^Requires\.private:/ { sub (/^Requires\.private:[ \t]*/, ""); reqPrivate = $0; next }
+        /^Libs\.private:/     { sub (/^Libs\.private:[ \t]*/, "");     libsPrivate = $0; next }
+        { lines[++n] = $0 }
+        END {
+            for (i = 1; i <= n; ++i)
+            {
+                line = lines[i]
+                if (line ~ /^Requires:/ && reqPrivate != "") { line = line " " reqPrivate; reqPrivate = "" }
+                if (line ~ /^Libs:/ && libsPrivate != "")    { line = line " " libsPrivate }
+                print line
+            }
+            if (reqPrivate != "") print "Requires: " reqPrivate
+        }' "$pc" > "$pc.new"
+    mv "$pc.new" "$pc"
+done
+
+# The libraries were installed into a staging folder; their pkg-config,
+# CMake and *-config files must name the final prefix.
+grep -rlI --null -F "$stage" "$stage" | xargs -0 --no-run-if-empty sed -i "s|$stage|$prefix|g"
 
 for lib in libogg.a libvorbis.a libvorbisfile.a libvorbisenc.a libFLAC.a libpng16.a libjpeg.a; do
     if [[ ! -f "$stage/lib/$lib" ]]; then
