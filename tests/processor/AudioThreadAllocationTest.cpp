@@ -1,5 +1,7 @@
 #include "AllocationCounter.h"
 #include "ProcessorTestUtils.h"
+#include "TestPlayHead.h"
+#include "common/ReferenceTrackFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +10,15 @@ using namespace ProcessorTestUtils;
 TEST (AudioThread, ProcessBlockNeverAllocatesWhileParametersMove)
 {
     AurelithProcessor processor;
+    TestPlayHead playHead;
+    processor.setPlayHead (&playHead);
     processor.prepareToPlay (48000.0, 512);
+
+    // A reference plays throughout, read the way the plug-in reads it: never waiting.
+    const auto ramp = ReferenceTrackFixture::rampChannel (48000 * 3, false);
+    processor.onReferenceResult (ReferenceTrackFixture::makeTrack (processor.streamingThread, ramp, ramp, 48000.0,
+                                                                   "song.wav", 0), {});
+    processor.timerCallback();
 
     juce::AudioBuffer<float> buffer (2, 512);
     juce::MidiBuffer midi;
@@ -26,7 +36,13 @@ TEST (AudioThread, ProcessBlockNeverAllocatesWhileParametersMove)
             setParameter (processor, "b" + band + "Q", 0.1f + random.nextFloat() * 9.0f);
             setParameter (processor, "eqOn", block % 300 < 150 ? 1.0f : 0.0f);
             setParameter (processor, "monitor", block % 500 < 250 ? 0.0f : 1.0f);
+            processor.refGainDb = random.nextFloat() * 20.0f - 10.0f;
         }
+
+        // The host jumps around its timeline, stops now and then, and sometimes gives no time.
+        playHead.playing = block % 400 < 350;
+        playHead.givesPosition = block % 250 < 200;
+        playHead.timeInSamples = (juce::int64) block * 512 - 10000;
 
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < 512; ++i)
@@ -40,5 +56,7 @@ TEST (AudioThread, ProcessBlockNeverAllocatesWhileParametersMove)
         allocations += scope.count();
     }
 
+    processor.setPlayHead (nullptr);
     EXPECT_EQ (allocations, 0u);
+    EXPECT_GT (processor.refSpectrumFifo.getNumReady(), 0);
 }

@@ -1,0 +1,200 @@
+#include "ProcessorTestUtils.h"
+#include "TestPlayHead.h"
+#include "common/ReferenceTrackFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace ProcessorTestUtils;
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int referenceLength = 10000;
+
+// A processor playing a ramp reference at 0 dB, with the monitor set before preparation so the
+// mix starts fully on the chosen side.
+struct PlaybackFixture
+{
+    explicit PlaybackFixture (bool monitorOnReference, double referenceRate = rate)
+    {
+        setParameter (processor, "monitor", monitorOnReference ? 1.0f : 0.0f);
+        processor.setPlayHead (&playHead);
+        processor.prepareToPlay (rate, 512);
+        processor.onReferenceResult (ReferenceTrackFixture::makeTrack (processor.streamingThread, left, right, referenceRate), {});
+        processor.timerCallback();
+    }
+
+    ~PlaybackFixture() { processor.setPlayHead (nullptr); }
+
+    juce::AudioBuffer<float> run (const juce::AudioBuffer<float>& input)
+    {
+        auto buffer = input;
+        juce::MidiBuffer midi;
+        processor.processBlock (buffer, midi);
+        return buffer;
+    }
+
+    float expectedLeft (juce::int64 position) const
+    {
+        return left[(size_t) (((position % referenceLength) + referenceLength) % referenceLength)];
+    }
+
+    std::vector<float> left = ReferenceTrackFixture::rampChannel (referenceLength, false);
+    std::vector<float> right = ReferenceTrackFixture::rampChannel (referenceLength, true);
+    TestPlayHead playHead;
+    AurelithProcessor processor;
+};
+
+juce::AudioBuffer<float> constant (int frames, float value)
+{
+    juce::AudioBuffer<float> buffer (2, frames);
+    for (int c = 0; c < 2; ++c)
+        juce::FloatVectorOperations::fill (buffer.getWritePointer (c), value, frames);
+    return buffer;
+}
+}
+
+TEST (ReferencePlayback, OutputIsTheReferenceAtTheHostPosition)
+{
+    PlaybackFixture fixture (true);
+    const juce::int64 positions[] = { 0, 1234, 9990, 25000, -1, -10001 };
+
+    for (auto position : positions)
+    {
+        fixture.playHead.timeInSamples = position;
+        const auto output = fixture.run (constant (5000, 0.25f)); // two chunks: 4096 and 904
+
+        for (int j = 0; j < 5000; ++j)
+        {
+            ASSERT_FLOAT_EQ (output.getSample (0, j), fixture.expectedLeft (position + j)) << position << " + " << j;
+            ASSERT_FLOAT_EQ (output.getSample (1, j), -fixture.expectedLeft (position + j)) << position << " + " << j;
+        }
+    }
+}
+
+TEST (ReferencePlayback, FadeBetweenMixAndReferenceIsLinearOver20ms)
+{
+    PlaybackFixture fixture (false);
+    fixture.playHead.timeInSamples = 0;
+    const int fade = (int) std::floor (0.02 * rate);
+
+    setParameter (fixture.processor, "monitor", 1.0f);
+    const auto output = fixture.run (constant (fade + 100, 0.5f));
+
+    for (int j = 0; j < fade + 100; ++j)
+    {
+        const float m = juce::jmin (1.0f, (float) (j + 1) / (float) fade);
+        const float expected = (1.0f - m) * 0.5f + fixture.expectedLeft (j) * m;
+        ASSERT_NEAR (output.getSample (0, j), expected, 1e-5f) << j;
+    }
+}
+
+TEST (ReferencePlayback, StoppedHostPlaysSilenceOnReferenceAndTheMixOnMix)
+{
+    {
+        PlaybackFixture fixture (true);
+        fixture.playHead.playing = false;
+        fixture.playHead.timeInSamples = 500;
+        const auto output = fixture.run (constant (512, 0.5f));
+        EXPECT_EQ (output.getMagnitude (0, 512), 0.0f);
+        EXPECT_EQ (fixture.processor.mixSpectrumFifo.getNumReady(), 0);
+        EXPECT_EQ (fixture.processor.refSpectrumFifo.getNumReady(), 0);
+        EXPECT_EQ (fixture.processor.dynamicsFifo.getNumReady(), 0);
+        EXPECT_DOUBLE_EQ (fixture.processor.playheadSeconds.load(), 500.0 / rate);
+    }
+    {
+        PlaybackFixture fixture (false);
+        fixture.playHead.playing = false;
+        const auto input = constant (512, 0.5f);
+        const auto output = fixture.run (input);
+        EXPECT_EQ (std::memcmp (input.getReadPointer (0), output.getReadPointer (0), 512 * sizeof (float)), 0);
+    }
+}
+
+TEST (ReferencePlayback, WithoutAHostPositionItPlaysFromItsOwnCounter)
+{
+    for (bool withPlayHead : { false, true })
+    {
+        SCOPED_TRACE (withPlayHead);
+        PlaybackFixture fixture (true);
+        fixture.playHead.givesPosition = withPlayHead;
+        if (! withPlayHead)
+            fixture.processor.setPlayHead (nullptr);
+
+        juce::int64 played = 0;
+        for (int block = 0; block < 30; ++block)
+        {
+            const auto output = fixture.run (constant (512, 0.0f));
+            for (int j = 0; j < 512; j += 97)
+                ASSERT_FLOAT_EQ (output.getSample (0, j), fixture.expectedLeft (played + j));
+            played += 512;
+        }
+
+        EXPECT_EQ (fixture.processor.ownSamplePosition, played);
+        EXPECT_EQ (fixture.processor.dynamicsFifo.getNumBlocksReady(), 30);
+        EXPECT_DOUBLE_EQ (fixture.processor.playheadSeconds.load(), (played - 512) / rate);
+
+        // A new reference restarts playback at its first frame.
+        fixture.processor.onReferenceResult (ReferenceTrackFixture::makeTrack (fixture.processor.streamingThread,
+                                                                               fixture.left, fixture.right, rate), {});
+        fixture.processor.timerCallback();
+        const auto restarted = fixture.run (constant (512, 0.0f));
+        EXPECT_FLOAT_EQ (restarted.getSample (0, 0), fixture.expectedLeft (0));
+    }
+}
+
+TEST (ReferencePlayback, AReferenceAtAnotherRatePlaysSilence)
+{
+    struct Case { double referenceRate; bool plays; };
+    const Case cases[] = { { rate + 0.4, true }, { rate + 0.5, false }, { 44100.0, false } };
+
+    for (const auto& c : cases)
+    {
+        PlaybackFixture fixture (true, c.referenceRate);
+        fixture.playHead.timeInSamples = 100;
+        const auto output = fixture.run (constant (512, 0.5f));
+        EXPECT_EQ (output.getMagnitude (0, 512) > 0.0f, c.plays) << c.referenceRate;
+    }
+}
+
+TEST (ReferencePlayback, ABlockThatMeetsTheSpinLockPlaysNoReferenceAndDoesNotWait)
+{
+    PlaybackFixture fixture (true);
+    fixture.playHead.timeInSamples = 100;
+
+    fixture.processor.referenceLock.enter();
+    const auto output = fixture.run (constant (512, 0.5f));
+    fixture.processor.referenceLock.exit();
+
+    EXPECT_EQ (output.getMagnitude (0, 512), 0.0f);
+    EXPECT_GT (fixture.run (constant (512, 0.5f)).getMagnitude (0, 512), 0.0f);
+}
+
+TEST (ReferencePlayback, MonoLayoutMixesTheMeanOfTheReferenceChannels)
+{
+
+    AurelithProcessor processor;
+    TestPlayHead playHead;
+    playHead.timeInSamples = 0;
+    juce::AudioProcessor::BusesLayout mono;
+    mono.inputBuses.add (juce::AudioChannelSet::mono());
+    mono.outputBuses.add (juce::AudioChannelSet::mono());
+    ASSERT_TRUE (processor.setBusesLayout (mono));
+    setParameter (processor, "monitor", 1.0f);
+    processor.setPlayHead (&playHead);
+    processor.prepareToPlay (rate, 512);
+
+    auto left = ReferenceTrackFixture::rampChannel (referenceLength, false);
+    std::vector<float> right (left.size(), 0.25f);
+    processor.onReferenceResult (ReferenceTrackFixture::makeTrack (processor.streamingThread, left, right, rate), {});
+    processor.timerCallback();
+
+    juce::AudioBuffer<float> buffer (1, 512);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+    processor.setPlayHead (nullptr);
+
+    for (int j = 0; j < 512; ++j)
+        ASSERT_FLOAT_EQ (buffer.getSample (0, j), 0.5f * (0.25f + left[(size_t) j]));
+}

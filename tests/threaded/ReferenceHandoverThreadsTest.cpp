@@ -1,0 +1,71 @@
+#include "common/ReferenceTrackFixture.h"
+#include "processor/AurelithProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+// The audio callback, the hand-over from a loader thread and the timer's swap really run at
+// once here; under ThreadSanitizer this proves the lock discipline, without it the invariants.
+TEST (ReferenceHandoverThreads, AudioHandOverClearAndTimerRunTogether)
+{
+    constexpr double rate = 48000.0;
+    AurelithProcessor processor;
+    auto* monitor = processor.parameters.getParameter ("monitor");
+    monitor->setValueNotifyingHost (1.0f);
+    processor.prepareToPlay (rate, 512);
+
+    const auto ramp = ReferenceTrackFixture::rampChannel (4800, false);
+    std::atomic<bool> stop { false };
+    std::atomic<int> audioBlocks { 0 };
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        while (! stop.load())
+        {
+            buffer.clear();
+            processor.processBlock (buffer, midi);
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 512; ++i)
+                    if (std::abs (buffer.getSample (c, i)) > 0.5f)
+                        ADD_FAILURE() << "sample outside the reference's range";
+            ++audioBlocks;
+        }
+    });
+
+    std::thread loader ([&]
+    {
+        for (int i = 0; i < 60 && ! stop.load(); ++i)
+        {
+            processor.onReferenceResult (ReferenceTrackFixture::makeTrack (processor.streamingThread, ramp, ramp, rate,
+                                                                           "song" + juce::String (i) + ".wav", 0), {});
+            if (i % 5 == 0)
+                processor.onReferenceResult (nullptr, "errOpen");
+            juce::Thread::sleep (2);
+        }
+    });
+
+    // This thread plays the message thread: timer ticks, status reads and clears.
+    const auto deadline = juce::Time::getMillisecondCounter() + 3000;
+    int ticks = 0;
+    while (juce::Time::getMillisecondCounter() < deadline)
+    {
+        processor.timerCallback();
+        const auto status = processor.getStatus();
+        EXPECT_TRUE (status.code == "noRef" || status.code == "loaded" || status.code == "errOpen") << status.code;
+        if (++ticks % 7 == 0)
+            processor.clearReference();
+        juce::Thread::sleep (1);
+    }
+
+    stop = true;
+    loader.join();
+    audio.join();
+    processor.timerCallback();
+
+    EXPECT_GT (audioBlocks.load(), 100);
+    EXPECT_EQ (processor.pendingReference, nullptr);
+}
