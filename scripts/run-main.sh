@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds the Aurelith VST3 (Release, Linux and, where the cross tools are installed, Windows)
+# and the test host, then runs the plug-in through the host's VST3 interface on generated audio
+# and prints what it reports. Extra arguments go to the host (see: aurelith-host --help).
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+cd "$repo"
+
+"$repo/scripts/install-packages.sh" build
+
+dir="$repo/build-release"
+configure_and_build "$dir" Release -DAURELITH_BUILD_TESTS=OFF -DAURELITH_BUILD_BENCH=OFF -- Aurelith_VST3 aurelith-host
+
+bundle="$dir/processor/Aurelith_artefacts/Release/VST3/Aurelith.vst3"
+host="$(find "$dir/tools" -type f -name aurelith-host -perm -u+x | head -n 1)"
+
+echo
+echo "Aurelith.vst3 (Linux): $bundle"
+echo
+if [ $# -gt 0 ]; then
+    exec "$host" "$bundle" "$@"
+fi
+exec "$host" "$bundle" --info --layouts --params --run --input sine:1000:-18 --seconds 5
