@@ -1,5 +1,7 @@
 #include "analysis/StereoFifo.h"
 
+#include <algorithm>
+
 StereoFifo::StereoFifo()
 {
     channels[0] = buffer.getWritePointer (0);
@@ -21,14 +23,14 @@ int StereoFifo::copyIntoRing (const juce::AbstractFifo& ringFifo, float* const* 
 
     if (size1 > 0)
     {
-        juce::FloatVectorOperations::copy (ringChannels[0] + start1, left, size1);
-        juce::FloatVectorOperations::copy (ringChannels[1] + start1, right, size1);
+        std::copy_n (left, size1, ringChannels[0] + start1);
+        std::copy_n (right, size1, ringChannels[1] + start1);
     }
 
     if (size2 > 0)
     {
-        juce::FloatVectorOperations::copy (ringChannels[0] + start2, left + size1, size2);
-        juce::FloatVectorOperations::copy (ringChannels[1] + start2, right + size1, size2);
+        std::copy_n (left + size1, size2, ringChannels[0] + start2);
+        std::copy_n (right + size1, size2, ringChannels[1] + start2);
     }
 
     return size1 + size2;

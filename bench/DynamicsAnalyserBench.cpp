@@ -49,9 +49,9 @@ const StereoSignal& benchSignal()
 
 void setChannelSampleCounter (benchmark::State& state)
 {
-    state.counters["ns_per_channel_sample"] = benchmark::Counter (
-        2.0 * benchFrames * 1.0e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.SetItemsProcessed ((int64_t) state.iterations() * 2 * benchFrames);
+    // Seconds per channel-sample, shown with its unit (e.g. "17.5ns").
+    state.counters["perChannelSample"] = benchmark::Counter (
+        2.0 * benchFrames, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_Baseline_KWeightingSumOfSquares (benchmark::State& state)
