@@ -34,15 +34,17 @@ SpectrumAnalyser::SpectrumAnalyser()
       hopSize (frameHop),
       numBins (frameLength / 2 + 1),
       fft (fftOrder),
-      window ((size_t) frameLength, Window::hann, false),
+      window ((size_t) frameLength),
       channelBuffers { std::vector<float> ((size_t) frameLength, 0.0f), std::vector<float> ((size_t) frameLength, 0.0f) },
-      fftData ((size_t) (2 * frameLength), 0.0f),
+      fftInput ((size_t) frameLength),
+      fftOutput ((size_t) frameLength),
       powerSum ((size_t) numBins, 0.0),
       smoothedPower ((size_t) numBins, 0.0),
       framePower ((size_t) numBins, 0.0),
       windowGain (computeWindowGain()),
       silenceThreshold (defaultSilenceThreshold)
 {
+    Window::fillWindowingTables (window.data(), window.size(), Window::hann, false);
 }
 
 void SpectrumAnalyser::reset() noexcept
@@ -90,18 +92,23 @@ void SpectrumAnalyser::analyseFrame() noexcept
         for (const float x : buffer)
             energy += (double) x * (double) x;
 
-    for (const auto& buffer : channelBuffers)
-    {
-        std::copy (buffer.begin(), buffer.end(), fftData.begin());
-        std::fill (fftData.begin() + fftSize, fftData.end(), 0.0f);
-        window.multiplyWithWindowingTable (fftData.data(), (size_t) fftSize);
-        fft.performFrequencyOnlyForwardTransform (fftData.data(), true);
+    const auto& left = channelBuffers[0];
+    const auto& right = channelBuffers[1];
+    const float* windowTable = window.data();
 
-        for (int k = 0; k < numBins; ++k)
-        {
-            const double g = (double) fftData[(size_t) k] * windowGain;
-            framePower[(size_t) k] += 0.5 * g * g;
-        }
+    for (int n = 0; n < fftSize; ++n)
+        fftInput[(size_t) n] = { left[(size_t) n] * windowTable[n], right[(size_t) n] * windowTable[n] };
+
+    fft.perform (fftInput.data(), fftOutput.data(), false);
+
+    // With X = FFT (l + i r): |L_k|^2 + |R_k|^2 = (|X_k|^2 + |X_(N-k)|^2) / 2.
+    for (int k = 0; k < numBins; ++k)
+    {
+        const auto& a = fftOutput[(size_t) k];
+        const auto& b = fftOutput[(size_t) ((fftSize - k) % fftSize)];
+        const double sumOfSquares = (double) a.real() * a.real() + (double) a.imag() * a.imag()
+                                    + (double) b.real() * b.real() + (double) b.imag() * b.imag();
+        framePower[(size_t) k] = 0.5 * windowGain * windowGain * 0.5 * sumOfSquares;
     }
 
     if (hasSmoothedPower)

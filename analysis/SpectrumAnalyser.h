@@ -35,12 +35,15 @@ public:
     const int numBins;
 
     juce::dsp::FFT fft;
-    juce::dsp::WindowingFunction<float> window;
+    std::vector<float> window; // Hann, not normalised
 
     // Left and right samples of the frame being filled.
     std::vector<float> channelBuffers[2];
-    // Work area of the transform: 2 * fftSize floats.
-    std::vector<float> fftData;
+    // Left and right go through one complex transform as real and imaginary parts; the two
+    // channels' powers are then recovered from the conjugate-symmetric halves, which halves the
+    // cost of the two transforms that a stereo frame would otherwise need.
+    std::vector<juce::dsp::Complex<float>> fftInput;
+    std::vector<juce::dsp::Complex<float>> fftOutput;
 
     std::vector<double> powerSum;       // sum of framePower over the counted frames
     std::vector<double> smoothedPower;  // live spectrum
