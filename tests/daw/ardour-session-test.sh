@@ -1,0 +1,120 @@
+#!/bin/bash
+# Loads the built Aurelith.vst3 into a real DAW: headless Ardour 7 on its dummy audio backend.
+#
+#   ardour-session-test.sh BUNDLE WORK_DIR
+#
+# Scans the bundle with Ardour's VST3 scanner (headless Ardour reads only the scan cache),
+# creates a session with Aurelith on the master bus, sets a parameter, rolls the transport,
+# saves, then loads the saved session again and checks what came back. Everything Ardour
+# writes (configuration, scan cache, session) stays under WORK_DIR.
+#
+# Exit status: 0 passed, 77 Ardour 7 is not installed (the test is skipped), anything else
+# failed.
+
+set -euo pipefail
+
+bundle=${1:?usage: ardour-session-test.sh BUNDLE WORK_DIR}
+work=${2:?usage: ardour-session-test.sh BUNDLE WORK_DIR}
+skip=77
+timeout_seconds=180
+
+fail() { echo "FAILED: $*" >&2; exit 1; }
+
+if ! command -v ardour7-lua > /dev/null; then
+    echo "Ardour 7 is not installed (no ardour7-lua): skipping"
+    exit $skip
+fi
+
+# Ardour keeps its helper programs and libraries in its own folder under the system library
+# folder; the scanner needs that folder on the library path.
+ardour_lib=
+for dir in /usr/lib/ardour7 /usr/lib/*/ardour7 /usr/lib64/ardour7 /usr/local/lib/ardour7; do
+    if [ -x "$dir/ardour-vst3-scanner" ]; then ardour_lib=$dir; break; fi
+done
+here=$(cd "$(dirname "$0")" && pwd)
+[ -n "$ardour_lib" ] || fail "ardour7-lua is installed but ardour-vst3-scanner is not"
+
+[ -d "$bundle" ] || fail "no bundle at $bundle (build the Aurelith_VST3 target first)"
+bundle=$(cd "$bundle" && pwd)
+
+# A private home, so that nothing touches the user's Ardour configuration, caches or plug-in
+# folders.
+rm -rf "$work"
+mkdir -p "$work/home/.vst3"
+export HOME="$work/home"
+export XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache" XDG_DATA_HOME="$HOME/.local/share"
+unset ARDOUR_CONFIG_PATH ARDOUR_DATA_PATH VST3_PATH
+
+# ~/.vst3 is one of the folders Ardour searches for VST3 bundles.
+ln -s "$bundle" "$HOME/.vst3/Aurelith.vst3"
+
+echo "== scanning $bundle"
+LD_LIBRARY_PATH="$ardour_lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" \
+    timeout $timeout_seconds "$ardour_lib/ardour-vst3-scanner" -f "$HOME/.vst3/Aurelith.vst3" \
+    || fail "ardour-vst3-scanner failed on the bundle"
+ls "$XDG_CACHE_HOME"/ardour7/vst/*.v3i > /dev/null 2>&1 || fail "the scanner wrote no cache file"
+
+session_dir="$work/session"
+session_name=aurelith
+create_log="$work/create.log"
+verify_log="$work/verify.log"
+
+echo "== creating the session"
+timeout $timeout_seconds ardour7-lua "$here/aurelith-session.lua" create "$session_dir" "$session_name" \
+    2>&1 | tee "$create_log"
+[ "${PIPESTATUS[0]}" -eq 0 ] || fail "the session script failed"
+
+echo "== loading the saved session"
+timeout $timeout_seconds ardour7-lua "$here/aurelith-session.lua" verify "$session_dir" "$session_name" \
+    2>&1 | tee "$verify_log"
+[ "${PIPESTATUS[0]}" -eq 0 ] || fail "the verify script failed"
+
+# The names the plug-in's 35 parameters must have, in host order, then JUCE's Bypass.
+expected_names() {
+    printf '%s\n' "Monitor" "Auto Gain Match" "Ref Trim" "Analysis Mode" "Smoothing" "Display Tilt" "EQ On"
+    for shown in 1 2 3 4 5 7 6; do
+        printf 'EQ %s %s\n' "$shown" On "$shown" Freq "$shown" Gain "$shown" Q
+    done
+    echo Bypass
+}
+
+check_parameters() {
+    local log=$1
+    grep -qx "AURELITH parameters 36" "$log" \
+        || fail "$log: Ardour does not see 35 parameters and Bypass: $(grep 'AURELITH parameters ' "$log")"
+    diff <(expected_names) <(sed -n 's/^AURELITH parameter [0-9]* //p' "$log") \
+        || fail "$log: the parameter names differ (above)"
+}
+
+value_of() { sed -n "s/^AURELITH value $2 //p" "$1"; }
+
+near() { awk -v a="$1" -v b="$2" 'BEGIN { d = a - b; exit !(d < 1e-4 && d > -1e-4) }'; }
+
+grep -qx "AURELITH inserted Aurelith" "$create_log" || fail "Aurelith was not inserted"
+check_parameters "$create_log"
+check_parameters "$verify_log"
+
+for log in "$create_log" "$verify_log"; do
+    rolled=$(sed -n 's/^AURELITH rolled //p' "$log")
+    [ -n "$rolled" ] && [ "$rolled" -gt 48000 ] || fail "$log: the transport did not roll (moved ${rolled:-0} samples)"
+done
+
+# EQ 4 Freq at 1000 Hz (normalised 0.5) and EQ 4 Gain at +6 dB (2/3) after the reload.
+near "$(value_of "$verify_log" 20)" 0.5 || fail "EQ 4 Freq came back as $(value_of "$verify_log" 20)"
+near "$(value_of "$verify_log" 21)" 0.666667 || fail "EQ 4 Gain came back as $(value_of "$verify_log" 21)"
+
+session_file="$session_dir/$session_name.ardour"
+[ -s "$session_file" ] || fail "no saved session file"
+grep -q 'name="Aurelith".*type="vst3"' "$session_file" || fail "the saved session holds no Aurelith processor"
+
+# The plug-in's own state, as Ardour stored it: base64 after Ardour's VST3 chunk header, with
+# the plug-in's parameter tree inside.
+chunk=$(sed -n 's:.*<chunk>\(.*\)</chunk>.*:\1:p' "$session_file" | head -n 1)
+[ -n "$chunk" ] || fail "the saved session holds no plug-in state"
+echo "$chunk" | base64 -d | grep -aq '<AurelithState' || fail "the stored plug-in state is not Aurelith's"
+echo "$chunk" | base64 -d | grep -aq 'id="b4Gain" value="6.0"' \
+    || fail "the stored plug-in state does not hold EQ 4 Gain = +6 dB"
+echo "$chunk" | base64 -d | grep -aq 'id="b4Freq" value="1000.0"' \
+    || fail "the stored plug-in state does not hold EQ 4 Freq = 1000 Hz"
+
+echo "PASSED: Aurelith inserted in Ardour with its 35 parameters, transport rolled, session saved and reloaded"
