@@ -8,7 +8,7 @@
 class BlockEnergyFifo
 {
 public:
-    static constexpr int numSlots = 4096;   // holds numSlots - 1 energies (409.5 s of blocks)
+    static constexpr int numSlots = 4096; // holds numSlots - 1 energies (409.5 s of blocks)
 
     /** Allocates the ring. Any thread, before the FIFO is shared. */
     BlockEnergyFifo();
@@ -21,10 +21,10 @@ public:
     bool read (double& energy) noexcept;
 
     /** Energies ready for the reader. Any thread; the answer may be stale at once. */
-    int getNumReady() const noexcept   { return fifo.getNumReady(); }
+    int getNumReady() const noexcept { return fifo.getNumReady(); }
 
 private:
-    juce::AbstractFifo fifo { numSlots };
+    juce::AbstractFifo fifo{numSlots};
     std::vector<double> energies;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BlockEnergyFifo)

@@ -21,18 +21,18 @@ constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 
 double toDb (float linear) noexcept
 {
-    return linear > 0.0f ? 20.0 * std::log10 ((double) linear) : minusInfinity;
+    return linear > 0.0f ? 20.0 * std::log10 ((double)linear) : minusInfinity;
 }
 } // namespace
 
 int DynamicsAnalyser::blockLengthForRate (double rate) noexcept
 {
-    const double samples = std::round (blockSeconds * rate);   // std::round takes halves away from zero
+    const double samples = std::round (blockSeconds * rate); // std::round takes halves away from zero
 
-    if (! (samples >= 1.0))
+    if (!(samples >= 1.0))
         return 1;
 
-    return samples >= (double) std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : (int) samples;
+    return samples >= (double)std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : (int)samples;
 }
 
 void DynamicsAnalyser::setSampleRate (double rate)
@@ -69,7 +69,7 @@ void DynamicsAnalyser::reset()
 
 void DynamicsAnalyser::setTime (double seconds) noexcept
 {
-    if (! std::isfinite (seconds))
+    if (!std::isfinite (seconds))
         return;
 
     if (std::abs (seconds - position) > jumpThresholdSeconds)
@@ -163,10 +163,10 @@ void DynamicsAnalyser::finishBlock()
 
     shortTermWindow.push_back (meanSquare);
 
-    if ((int) shortTermWindow.size() > shortTermBlocks)
+    if ((int)shortTermWindow.size() > shortTermBlocks)
         shortTermWindow.pop_front();
 
-    if ((int) shortTermWindow.size() == shortTermBlocks)
+    if ((int)shortTermWindow.size() == shortTermBlocks)
     {
         double sum = 0.0;
 
@@ -183,12 +183,12 @@ void DynamicsAnalyser::finishBlock()
 
         if (slot < maxTimelineSlots)
         {
-            const auto s = (size_t) slot;
+            const auto s = (size_t)slot;
 
             if (timeline.size() < s + 1)
                 timeline.resize (s + 1, std::numeric_limits<float>::quiet_NaN());
 
-            timeline[s] = shortTerm == minusInfinity ? timelineMinusInfinity : (float) shortTerm;
+            timeline[s] = shortTerm == minusInfinity ? timelineMinusInfinity : (float)shortTerm;
         }
     }
 
@@ -202,9 +202,9 @@ DynamicsResult DynamicsAnalyser::getResult()
     DynamicsResult result;
     result.seconds = duration;
     result.timeline = timeline;
-    result.histogram.assign ((size_t) DynamicsResult::numHistogramBins, 0.0f);
+    result.histogram.assign ((size_t)DynamicsResult::numHistogramBins, 0.0f);
 
-    if (! hasData)
+    if (!hasData)
         return result;
 
     const double integrated = loudness.getIntegratedLoudness();
@@ -215,7 +215,7 @@ DynamicsResult DynamicsAnalyser::getResult()
 
     if (gatedSamples > 0)
     {
-        const double rms = 10.0 * std::log10 (gatedEnergy / (double) gatedSamples + rmsFloor);
+        const double rms = 10.0 * std::log10 (gatedEnergy / (double)gatedSamples + rmsFloor);
         result.rmsDb = rms;
         result.crestFactor = result.samplePeakDb - rms;
     }
@@ -236,14 +236,14 @@ DynamicsResult DynamicsAnalyser::getResult()
         }
     }
 
-    if (! gated.empty())
+    if (!gated.empty())
     {
         result.maxShortTerm = *std::max_element (gated.begin(), gated.end());
 
         if (integratedFinite)
             result.loudestSection = result.maxShortTerm - integrated;
 
-        const double relativeGate = 10.0 * std::log10 (gatedPower / (double) gated.size()) + lraRelativeGateLu;
+        const double relativeGate = 10.0 * std::log10 (gatedPower / (double)gated.size()) + lraRelativeGateLu;
         std::vector<double> rangeValues;
         rangeValues.reserve (gated.size());
 
@@ -254,8 +254,8 @@ DynamicsResult DynamicsAnalyser::getResult()
         if (rangeValues.size() >= 2)
         {
             std::sort (rangeValues.begin(), rangeValues.end());
-            result.loudnessRange = interpolatedPercentile (rangeValues, lraHighFraction)
-                                 - interpolatedPercentile (rangeValues, lraLowFraction);
+            result.loudnessRange = interpolatedPercentile (rangeValues, lraHighFraction) -
+                                   interpolatedPercentile (rangeValues, lraLowFraction);
         }
 
         if (integratedFinite)
@@ -264,19 +264,19 @@ DynamicsResult DynamicsAnalyser::getResult()
 
             for (const double value : gated)
             {
-                const double bin = std::floor ((value - integrated - DynamicsResult::histogramLowestLu)
-                                               * DynamicsResult::histogramBinsPerLu);
-                result.histogram[(size_t) std::clamp (bin, 0.0, lastBin)] += 1.0f;
+                const double bin = std::floor ((value - integrated - DynamicsResult::histogramLowestLu) *
+                                               DynamicsResult::histogramBinsPerLu);
+                result.histogram[(size_t)std::clamp (bin, 0.0, lastBin)] += 1.0f;
             }
 
-            const auto count = (float) gated.size();
+            const auto count = (float)gated.size();
 
             for (auto& share : result.histogram)
                 share /= count;
         }
     }
 
-    result.valid = integratedFinite && ! gated.empty();
+    result.valid = integratedFinite && !gated.empty();
     return result;
 }
 
@@ -287,9 +287,9 @@ double DynamicsAnalyser::interpolatedPercentile (const std::vector<double>& sort
 
     const double p = fraction > 1.0 ? 1.0 : (fraction >= 0.0 ? fraction : 0.0);
     const auto n = sorted.size();
-    const double x = (double) (n - 1) * p;
-    const auto i = (size_t) x;
-    const double t = x - (double) i;
+    const double x = (double)(n - 1) * p;
+    const auto i = (size_t)x;
+    const double t = x - (double)i;
 
     if (i + 1 >= n)
         return sorted[i];

@@ -68,17 +68,17 @@ public:
     KWeightingFilter filters[2];
     TruePeakDetector truePeakDetectors[2];
     LoudnessHistory loudness;
-    std::deque<double> shortTermWindow;    // the last block energies, at most 30, oldest first
-    std::vector<double> shortTermValues;   // LUFS (may be -inf), one per block from the 30th of a continuous run
-    std::vector<float> timeline;           // per 0.1 s slot: NaN = no value, -100 = -inf; at most 72000 slots
-    double blockWeightedSum = 0.0;         // sum of yL^2 + yR^2 over the current block, y K-weighted
-    double blockPlainSum = 0.0;            // sum of (L^2 + R^2) / 2 over the current block, unweighted
+    std::deque<double> shortTermWindow;  // the last block energies, at most 30, oldest first
+    std::vector<double> shortTermValues; // LUFS (may be -inf), one per block from the 30th of a continuous run
+    std::vector<float> timeline;         // per 0.1 s slot: NaN = no value, -100 = -inf; at most 72000 slots
+    double blockWeightedSum = 0.0;       // sum of yL^2 + yR^2 over the current block, y K-weighted
+    double blockPlainSum = 0.0;          // sum of (L^2 + R^2) / 2 over the current block, unweighted
     float samplePeak = 0.0f;
     float truePeak = 0.0f;
-    double gatedEnergy = 0.0;              // unweighted energy of the blocks above the absolute gate
-    juce::int64 gatedSamples = 0;          // samples of those blocks
-    double position = 0.0;                 // timeline position of the next sample, seconds
-    double duration = 0.0;                 // seconds analysed since the last reset
+    double gatedEnergy = 0.0;     // unweighted energy of the blocks above the absolute gate
+    juce::int64 gatedSamples = 0; // samples of those blocks
+    double position = 0.0;        // timeline position of the next sample, seconds
+    double duration = 0.0;        // seconds analysed since the last reset
     bool hasData = false;
 
 private:

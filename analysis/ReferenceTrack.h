@@ -24,19 +24,19 @@ struct ReferenceTrack
         go of the record last; never on the audio thread (it frees memory and touches the disk). */
     ~ReferenceTrack();
 
-    juce::String sourcePath;   // the file the user chose; reloaded from when the host's rate changes
-    juce::File tempFile;       // decoded two-channel 32-bit WAV at sampleRate; owned by this record
+    juce::String sourcePath; // the file the user chose; reloaded from when the host's rate changes
+    juce::File tempFile;     // decoded two-channel 32-bit WAV at sampleRate; owned by this record
 
     // Reads tempFile ahead on the processor's streaming thread; the audio thread plays from it.
     std::unique_ptr<juce::BufferingAudioReader> reader;
 
     juce::int64 lengthInSamples = 0;
     double sampleRate = 0.0;
-    double integratedLufs = -std::numeric_limits<double>::infinity();   // equals dynamics.integratedLufs
-    double durationSeconds = 0.0;                                        // lengthInSamples / sampleRate
-    std::vector<double> averageSpectrum;                                 // average power per bin
+    double integratedLufs = -std::numeric_limits<double>::infinity(); // equals dynamics.integratedLufs
+    double durationSeconds = 0.0;                                     // lengthInSamples / sampleRate
+    std::vector<double> averageSpectrum;                              // average power per bin
     DynamicsResult dynamics;
-    double cutoffFrequency = 0.0;                                        // Hz, 0 when none was found
+    double cutoffFrequency = 0.0; // Hz, 0 when none was found
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ReferenceTrack)
 };

@@ -15,8 +15,8 @@ int StereoFifo::write (const float* left, const float* right, int numSamples) no
     return written;
 }
 
-int StereoFifo::copyIntoRing (const juce::AbstractFifo& ringFifo, float* const* ringChannels,
-                              const float* left, const float* right, int numSamples) noexcept
+int StereoFifo::copyIntoRing (const juce::AbstractFifo& ringFifo, float* const* ringChannels, const float* left,
+                              const float* right, int numSamples) noexcept
 {
     int start1, size1, start2, size2;
     ringFifo.prepareToWrite (numSamples, start1, size1, start2, size2);

@@ -15,8 +15,8 @@
 class TimedStereoFifo
 {
 public:
-    static constexpr int numSlots = 524288;       // holds numSlots - 1 frames (about 10.9 s at 48 kHz)
-    static constexpr int numMarkerSlots = 1024;   // holds numMarkerSlots - 1 markers
+    static constexpr int numSlots = 524288;     // holds numSlots - 1 frames (about 10.9 s at 48 kHz)
+    static constexpr int numMarkerSlots = 1024; // holds numMarkerSlots - 1 markers
 
     /** Allocates the rings. Any thread, before the FIFO is shared. */
     TimedStereoFifo();
@@ -29,26 +29,25 @@ public:
         juce::int64 timelinePosition) in one or two pieces, each with the position of its own first
         frame, and releases it. Returns false, without calling the consumer, when no block is ready.
         The pointers are valid only during the call. Message thread; never allocates. */
-    template <typename Consumer>
-    bool readBlock (Consumer&& consumer)
+    template <typename Consumer> bool readBlock (Consumer&& consumer)
     {
         if (markerFifo.getNumReady() < 1)
             return false;
 
         int mStart1, mSize1, mStart2, mSize2;
         markerFifo.prepareToRead (1, mStart1, mSize1, mStart2, mSize2);
-        const auto marker = markers[(size_t) (mSize1 > 0 ? mStart1 : mStart2)];
+        const auto marker = markers[(size_t)(mSize1 > 0 ? mStart1 : mStart2)];
 
         int start1, size1, start2, size2;
         fifo.prepareToRead (marker.numSamples, start1, size1, start2, size2);
 
         if (size1 > 0)
-            consumer (static_cast<const float*> (channels[0] + start1), static_cast<const float*> (channels[1] + start1),
-                      size1, marker.timelinePosition);
+            consumer (static_cast<const float*> (channels[0] + start1),
+                      static_cast<const float*> (channels[1] + start1), size1, marker.timelinePosition);
 
         if (size2 > 0)
-            consumer (static_cast<const float*> (channels[0] + start2), static_cast<const float*> (channels[1] + start2),
-                      size2, marker.timelinePosition + size1);
+            consumer (static_cast<const float*> (channels[0] + start2),
+                      static_cast<const float*> (channels[1] + start2), size2, marker.timelinePosition + size1);
 
         fifo.finishedRead (size1 + size2);
         markerFifo.finishedRead (1);
@@ -56,19 +55,19 @@ public:
     }
 
     /** Frames ready for the reader. Any thread; the answer may be stale at once. */
-    int getNumReady() const noexcept         { return fifo.getNumReady(); }
+    int getNumReady() const noexcept { return fifo.getNumReady(); }
 
     /** Markers (blocks) ready for the reader. Any thread; the answer may be stale at once. */
-    int getNumBlocksReady() const noexcept   { return markerFifo.getNumReady(); }
+    int getNumBlocksReady() const noexcept { return markerFifo.getNumReady(); }
 
 private:
-    juce::AbstractFifo fifo { numSlots };
-    juce::AudioBuffer<float> buffer { 2, numSlots };
-    juce::AbstractFifo markerFifo { numMarkerSlots };
+    juce::AbstractFifo fifo{numSlots};
+    juce::AudioBuffer<float> buffer{2, numSlots};
+    juce::AbstractFifo markerFifo{numMarkerSlots};
     std::vector<BlockMarker> markers;
 
     // Taken once at construction so that neither thread touches the buffer object itself.
-    float* channels[2] {};
+    float* channels[2]{};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TimedStereoFifo)
 };

@@ -10,13 +10,13 @@
 namespace
 {
 constexpr double toneHz = 1000.0;
-constexpr int chunkFrames = 1000;   // not a divisor of the block lengths, so blocks end mid-chunk
+constexpr int chunkFrames = 1000; // not a divisor of the block lengths, so blocks end mid-chunk
 
 // Feeds a continuous stereo tone (the same on both channels) of the given length to the analyser.
 void feedTone (DynamicsAnalyser& analyser, double seconds, double amplitude, double& phase)
 {
-    const auto total = (int) std::lround (seconds * analyser.sampleRate);
-    std::vector<float> chunk ((size_t) chunkFrames);
+    const auto total = (int)std::lround (seconds * analyser.sampleRate);
+    std::vector<float> chunk ((size_t)chunkFrames);
 
     for (int done = 0; done < total; done += chunkFrames)
     {
@@ -34,7 +34,7 @@ void feedTone (DynamicsAnalyser& analyser, double seconds, double amplitude = 0.
 
 void feedSilence (DynamicsAnalyser& analyser, int frames)
 {
-    const std::vector<float> zeros ((size_t) frames, 0.0f);
+    const std::vector<float> zeros ((size_t)frames, 0.0f);
     analyser.process (zeros.data(), zeros.data(), frames);
 }
 
@@ -78,9 +78,13 @@ const double exactLufs = 10.0 * std::log10 (exactEnergy) - 0.691;
 
 TEST (DynamicsAnalyser, BlockLengthRoundsHalfAwayFromZeroAndIsAtLeastOne)
 {
-    struct Case { double rate; int expected; };
-    const Case cases[] = { { 48000.0, 4800 }, { 44100.0, 4410 }, { 11025.0, 1103 }, { 96000.0, 9600 },
-                           { 15.0, 2 }, { 5.0, 1 }, { 4.0, 1 }, { 0.0, 1 }, { -48000.0, 1 } };
+    struct Case
+    {
+        double rate;
+        int expected;
+    };
+    const Case cases[] = {{48000.0, 4800}, {44100.0, 4410}, {11025.0, 1103}, {96000.0, 9600}, {15.0, 2},
+                          {5.0, 1},        {4.0, 1},        {0.0, 1},        {-48000.0, 1}};
 
     for (const auto& c : cases)
         EXPECT_EQ (DynamicsAnalyser::blockLengthForRate (c.rate), c.expected) << c.rate;
@@ -104,7 +108,7 @@ TEST (DynamicsAnalyser, OddRateBlocksProduceTheFirstShortTermValueAfterExactlyTh
     analyser.process (tone.data() + 30 * 1103 - 1, tone.data() + 30 * 1103 - 1, 1);
     EXPECT_EQ (analyser.shortTermValues.size(), 1u);
     EXPECT_EQ (analyser.samplesInBlock, 0);
-    EXPECT_EQ (analyser.loudness.blocks.size(), 27u);   // 30 energies, the first three form no gating block
+    EXPECT_EQ (analyser.loudness.blocks.size(), 27u); // 30 energies, the first three form no gating block
 }
 
 TEST (DynamicsAnalyser, ZeroOrNegativeSamplesMarkDataButAnalyseNothing)
@@ -113,7 +117,7 @@ TEST (DynamicsAnalyser, ZeroOrNegativeSamplesMarkDataButAnalyseNothing)
     prepared (analyser, 48000.0);
 
     {
-        const auto result = analyser.getResult();   // nothing processed yet: everything absent
+        const auto result = analyser.getResult(); // nothing processed yet: everything absent
         EXPECT_FALSE (result.valid);
         EXPECT_TRUE (std::isnan (result.integratedLufs));
         EXPECT_TRUE (std::isnan (result.samplePeakDb));
@@ -132,8 +136,8 @@ TEST (DynamicsAnalyser, ZeroOrNegativeSamplesMarkDataButAnalyseNothing)
     EXPECT_EQ (result.samplePeakDb, -std::numeric_limits<double>::infinity());
     EXPECT_EQ (result.truePeakDb, -std::numeric_limits<double>::infinity());
 
-    for (const double v : { result.loudnessRange, result.rmsDb, result.crestFactor, result.peakToLoudness,
-                            result.maxShortTerm, result.loudestSection })
+    for (const double v : {result.loudnessRange, result.rmsDb, result.crestFactor, result.peakToLoudness,
+                           result.maxShortTerm, result.loudestSection})
         EXPECT_TRUE (std::isnan (v));
 
     EXPECT_EQ (result.seconds, 0.0);
@@ -143,7 +147,7 @@ TEST (DynamicsAnalyser, ZeroOrNegativeSamplesMarkDataButAnalyseNothing)
 
 TEST (DynamicsAnalyser, FirstShortTermValueLandsInSlot29AtBothRates)
 {
-    for (const double rate : { 44100.0, 48000.0 })
+    for (const double rate : {44100.0, 48000.0})
     {
         DynamicsAnalyser analyser;
         prepared (analyser, rate);
@@ -154,7 +158,7 @@ TEST (DynamicsAnalyser, FirstShortTermValueLandsInSlot29AtBothRates)
         ASSERT_EQ (analyser.timeline.size(), 30u) << rate;
 
         for (int slot = 0; slot < 29; ++slot)
-            EXPECT_TRUE (std::isnan (analyser.timeline[(size_t) slot])) << rate << " slot " << slot;
+            EXPECT_TRUE (std::isnan (analyser.timeline[(size_t)slot])) << rate << " slot " << slot;
 
         // A 1 kHz tone of peak 0.1 on both channels reads 20 log10 (0.1) = -20 LUFS.
         EXPECT_NEAR (analyser.timeline[29], -20.0, 0.05) << rate;
@@ -168,28 +172,32 @@ TEST (DynamicsAnalyser, TimelineStopsAtSlot72000ButShortTermValuesGoOn)
     analyser.setSampleRate (48000.0);
     analyser.setTime (7197.0);
 
-    feedTone (analyser, 3.0);   // completes at 7200.0 s: slot 71999, the last one
-    ASSERT_EQ (analyser.timeline.size(), (size_t) DynamicsAnalyser::maxTimelineSlots);
+    feedTone (analyser, 3.0); // completes at 7200.0 s: slot 71999, the last one
+    ASSERT_EQ (analyser.timeline.size(), (size_t)DynamicsAnalyser::maxTimelineSlots);
     const float lastSlot = analyser.timeline.back();
     EXPECT_NEAR (lastSlot, -20.0, 0.05);
     EXPECT_EQ (countFinite (analyser.timeline), 1);
 
-    feedTone (analyser, 0.5);   // completes at 7200.1 s and later: past the end
+    feedTone (analyser, 0.5); // completes at 7200.1 s and later: past the end
     EXPECT_EQ (analyser.shortTermValues.size(), 6u);
-    EXPECT_EQ (analyser.timeline.size(), (size_t) DynamicsAnalyser::maxTimelineSlots);
+    EXPECT_EQ (analyser.timeline.size(), (size_t)DynamicsAnalyser::maxTimelineSlots);
     EXPECT_EQ (analyser.timeline.back(), lastSlot);
 }
 
 TEST (DynamicsAnalyser, JumpOfMoreThanAQuarterSecondRestartsBlockAndWindowButKeepsTotals)
 {
-    struct Case { double jump; bool restarts; };
+    struct Case
+    {
+        double jump;
+        bool restarts;
+    };
 
-    for (const auto& c : { Case { 0.3, true }, Case { -0.3, true }, Case { 0.2, false }, Case { 0.0, false } })
+    for (const auto& c : {Case{0.3, true}, Case{-0.3, true}, Case{0.2, false}, Case{0.0, false}})
     {
         SCOPED_TRACE (c.jump);
         DynamicsAnalyser analyser;
         prepared (analyser, 48000.0);
-        feedTone (analyser, 3.05);   // one short-term value and half a block pending
+        feedTone (analyser, 3.05); // one short-term value and half a block pending
         ASSERT_EQ (analyser.shortTermValues.size(), 1u);
         ASSERT_EQ (analyser.samplesInBlock, 2400);
         const auto blocksBefore = analyser.loudness.blocks.size();
@@ -215,7 +223,7 @@ TEST (DynamicsAnalyser, JumpOfMoreThanAQuarterSecondRestartsBlockAndWindowButKee
             EXPECT_EQ (analyser.loudness.blocks.size(), blocksBefore + 27);
 
             // The new value sits in the slot ending 3 s after the jump.
-            const auto slot = (size_t) std::lround ((jumpTarget + 3.0) / 0.1) - 1;
+            const auto slot = (size_t)std::lround ((jumpTarget + 3.0) / 0.1) - 1;
             ASSERT_LT (slot, analyser.timeline.size());
             EXPECT_FALSE (std::isnan (analyser.timeline[slot]));
         }
@@ -267,7 +275,7 @@ TEST (DynamicsAnalyser, SteadyToneHasNoRangeAndAllItsWeightInOneBin)
     EXPECT_NEAR (result.loudestSection, 0.0, 0.01);
     EXPECT_NEAR (result.samplePeakDb, -20.0, 0.01);
     EXPECT_NEAR (result.truePeakDb, -20.0, 0.05);
-    EXPECT_NEAR (result.rmsDb, -23.01, 0.01);        // a sine's RMS is 3.01 dB below its peak
+    EXPECT_NEAR (result.rmsDb, -23.01, 0.01); // a sine's RMS is 3.01 dB below its peak
     EXPECT_NEAR (result.crestFactor, 3.01, 0.02);
     EXPECT_NEAR (result.peakToLoudness, 0.0, 0.1);
     EXPECT_NEAR (result.seconds, 10.0, 1e-9);
@@ -296,9 +304,13 @@ TEST (DynamicsAnalyser, ValueEqualToIntegratedLoudnessFallsInBin48)
 TEST (DynamicsAnalyser, HistogramBinsHalfLuAndClampsAtBothEnds)
 {
     const double i = exactLufs;
-    struct Case { double relativeLu; int bin; };
-    const Case cases[] = { { -30.0, 0 }, { -23.75, 0 }, { -23.25, 1 }, { -0.25, 47 },
-                           { 0.25, 48 }, { 5.25, 58 }, { 5.75, 59 }, { 12.0, 59 } };
+    struct Case
+    {
+        double relativeLu;
+        int bin;
+    };
+    const Case cases[] = {{-30.0, 0}, {-23.75, 0}, {-23.25, 1}, {-0.25, 47},
+                          {0.25, 48}, {5.25, 58},  {5.75, 59},  {12.0, 59}};
 
     std::vector<double> values;
     std::vector<float> expected (60, 0.0f);
@@ -306,11 +318,11 @@ TEST (DynamicsAnalyser, HistogramBinsHalfLuAndClampsAtBothEnds)
     for (const auto& c : cases)
     {
         values.push_back (i + c.relativeLu);
-        expected[(size_t) c.bin] += 1.0f;
+        expected[(size_t)c.bin] += 1.0f;
     }
 
     for (auto& share : expected)
-        share /= (float) values.size();
+        share /= (float)values.size();
 
     DynamicsAnalyser analyser;
     injectState (analyser, exactEnergy, values);
@@ -327,7 +339,7 @@ TEST (DynamicsAnalyser, LoudnessRangeGatesAbsolutelyAndRelatively)
     {
         const char* name;
         std::vector<double> shortTerm;
-        double expectedRange;   // NaN: no range
+        double expectedRange; // NaN: no range
         double expectedMax;
     };
 
@@ -335,10 +347,10 @@ TEST (DynamicsAnalyser, LoudnessRangeGatesAbsolutelyAndRelatively)
     const Case cases[] = {
         // -45 lies below the relative gate (20 LU under the power mean of the others, about -43.6)
         // and -80 below the absolute gate; the rest spans 10 LU.
-        { "relative gate", { -20.0, -20.0, -30.0, -30.0, -45.0, -80.0 }, 10.0, -20.0 },
-        { "one value above -70", { -75.0, -30.0, -80.0 }, none, -30.0 },
-        { "the absolute gate is strict", { -70.0, -30.0 }, none, -30.0 },
-        { "only negative infinity", { -std::numeric_limits<double>::infinity() }, none, none },
+        {"relative gate", {-20.0, -20.0, -30.0, -30.0, -45.0, -80.0}, 10.0, -20.0},
+        {"one value above -70", {-75.0, -30.0, -80.0}, none, -30.0},
+        {"the absolute gate is strict", {-70.0, -30.0}, none, -30.0},
+        {"only negative infinity", {-std::numeric_limits<double>::infinity()}, none, none},
     };
 
     for (const auto& c : cases)
@@ -350,7 +362,7 @@ TEST (DynamicsAnalyser, LoudnessRangeGatesAbsolutelyAndRelatively)
 
         EXPECT_TRUE (same (result.loudnessRange, c.expectedRange)) << result.loudnessRange;
         EXPECT_TRUE (same (result.maxShortTerm, c.expectedMax)) << result.maxShortTerm;
-        EXPECT_EQ (result.valid, ! std::isnan (c.expectedMax));
+        EXPECT_EQ (result.valid, !std::isnan (c.expectedMax));
     }
 }
 
@@ -361,7 +373,7 @@ TEST (DynamicsAnalyser, CrestFactorUsesSamplePeakAndPeakToLoudnessUsesTruePeak)
     DynamicsAnalyser analyser;
     prepared (analyser, 48000.0);
     const auto tone = TestSignals::sine (12000.0, 48000.0, 48000 * 4, 1.0, TestSignals::pi / 4.0);
-    analyser.process (tone.data(), tone.data(), (int) tone.size());
+    analyser.process (tone.data(), tone.data(), (int)tone.size());
     const auto result = analyser.getResult();
 
     EXPECT_NEAR (result.samplePeakDb, -3.01, 0.01);
@@ -379,9 +391,9 @@ TEST (DynamicsAnalyser, NullRightChannelMeasuresLikeTheLeftChannelTwice)
     prepared (mono, 48000.0);
     prepared (twice, 48000.0);
 
-    for (int start = 0; start < (int) noise.size(); start += 777)
+    for (int start = 0; start < (int)noise.size(); start += 777)
     {
-        const int n = std::min (777, (int) noise.size() - start);
+        const int n = std::min (777, (int)noise.size() - start);
         mono.process (noise.data() + start, nullptr, n);
         twice.process (noise.data() + start, noise.data() + start, n);
     }
@@ -390,11 +402,16 @@ TEST (DynamicsAnalyser, NullRightChannelMeasuresLikeTheLeftChannelTwice)
     const auto b = twice.getResult();
     ASSERT_TRUE (a.valid);
 
-    for (const auto& [x, y] : { std::pair { a.integratedLufs, b.integratedLufs }, { a.loudnessRange, b.loudnessRange },
-                                { a.truePeakDb, b.truePeakDb }, { a.samplePeakDb, b.samplePeakDb },
-                                { a.rmsDb, b.rmsDb }, { a.crestFactor, b.crestFactor },
-                                { a.peakToLoudness, b.peakToLoudness }, { a.maxShortTerm, b.maxShortTerm },
-                                { a.loudestSection, b.loudestSection }, { a.seconds, b.seconds } })
+    for (const auto& [x, y] : {std::pair{a.integratedLufs, b.integratedLufs},
+                               {a.loudnessRange, b.loudnessRange},
+                               {a.truePeakDb, b.truePeakDb},
+                               {a.samplePeakDb, b.samplePeakDb},
+                               {a.rmsDb, b.rmsDb},
+                               {a.crestFactor, b.crestFactor},
+                               {a.peakToLoudness, b.peakToLoudness},
+                               {a.maxShortTerm, b.maxShortTerm},
+                               {a.loudestSection, b.loudestSection},
+                               {a.seconds, b.seconds}})
         EXPECT_TRUE (same (x, y)) << x << " vs " << y;
 
     EXPECT_EQ (a.histogram, b.histogram);
@@ -434,12 +451,12 @@ TEST (DynamicsAnalyser, ResetStartsAFreshMeasurement)
 
 TEST (DynamicsAnalyser, InterpolatedPercentile)
 {
-    const std::vector<double> four { 1.0, 2.0, 3.0, 4.0 };
+    const std::vector<double> four{1.0, 2.0, 3.0, 4.0};
     EXPECT_NEAR (DynamicsAnalyser::interpolatedPercentile (four, 0.95), 3.85, 1e-12);
     EXPECT_NEAR (DynamicsAnalyser::interpolatedPercentile (four, 0.10), 1.3, 1e-12);
     EXPECT_EQ (DynamicsAnalyser::interpolatedPercentile (four, 0.0), 1.0);
     EXPECT_EQ (DynamicsAnalyser::interpolatedPercentile (four, 1.0), 4.0);
-    EXPECT_EQ (DynamicsAnalyser::interpolatedPercentile ({ 5.0 }, 0.95), 5.0);
+    EXPECT_EQ (DynamicsAnalyser::interpolatedPercentile ({5.0}, 0.95), 5.0);
 
     // Outside its contract: clamped fractions and an empty vector give an answer, not a crash.
     EXPECT_EQ (DynamicsAnalyser::interpolatedPercentile (four, -1.0), 1.0);

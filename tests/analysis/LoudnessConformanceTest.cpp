@@ -20,7 +20,12 @@ struct Segment
     double seconds;
 };
 
-enum class Measure { integrated, shortTerm, range };
+enum class Measure
+{
+    integrated,
+    shortTerm,
+    range
+};
 
 struct ConformanceCase
 {
@@ -34,19 +39,27 @@ struct ConformanceCase
 
 const std::vector<ConformanceCase>& conformanceCases()
 {
-    static const std::vector<ConformanceCase> cases {
-        { "Tech3341_Case1", { { -23.0, 20.0 } }, 1, Measure::integrated, -23.0, 0.1 },
-        { "Tech3341_Case2", { { -33.0, 20.0 } }, 1, Measure::integrated, -33.0, 0.1 },
-        { "Tech3341_Case3", { { -36.0, 10.0 }, { -23.0, 60.0 }, { -36.0, 10.0 } }, 1, Measure::integrated, -23.0, 0.1 },
-        { "Tech3341_Case4", { { -72.0, 10.0 }, { -36.0, 10.0 }, { -23.0, 60.0 }, { -36.0, 10.0 }, { -72.0, 10.0 } }, 1,
-          Measure::integrated, -23.0, 0.1 },
-        { "Tech3341_Case5", { { -26.0, 20.0 }, { -20.0, 20.1 }, { -26.0, 20.0 } }, 1, Measure::integrated, -23.0, 0.1 },
-        { "Tech3341_Case9", { { -20.0, 1.34 }, { -30.0, 1.66 } }, 5, Measure::shortTerm, -23.0, 0.1 },
-        { "Tech3342_Case1", { { -20.0, 20.0 }, { -30.0, 20.0 } }, 1, Measure::range, 10.0, 1.0 },
-        { "Tech3342_Case2", { { -20.0, 20.0 }, { -15.0, 20.0 } }, 1, Measure::range, 5.0, 1.0 },
-        { "Tech3342_Case3", { { -40.0, 20.0 }, { -20.0, 20.0 } }, 1, Measure::range, 20.0, 1.0 },
-        { "Tech3342_Case4", { { -50.0, 20.0 }, { -35.0, 20.0 }, { -20.0, 20.0 }, { -35.0, 20.0 }, { -50.0, 20.0 } }, 1,
-          Measure::range, 15.0, 1.0 },
+    static const std::vector<ConformanceCase> cases{
+        {"Tech3341_Case1", {{-23.0, 20.0}}, 1, Measure::integrated, -23.0, 0.1},
+        {"Tech3341_Case2", {{-33.0, 20.0}}, 1, Measure::integrated, -33.0, 0.1},
+        {"Tech3341_Case3", {{-36.0, 10.0}, {-23.0, 60.0}, {-36.0, 10.0}}, 1, Measure::integrated, -23.0, 0.1},
+        {"Tech3341_Case4",
+         {{-72.0, 10.0}, {-36.0, 10.0}, {-23.0, 60.0}, {-36.0, 10.0}, {-72.0, 10.0}},
+         1,
+         Measure::integrated,
+         -23.0,
+         0.1},
+        {"Tech3341_Case5", {{-26.0, 20.0}, {-20.0, 20.1}, {-26.0, 20.0}}, 1, Measure::integrated, -23.0, 0.1},
+        {"Tech3341_Case9", {{-20.0, 1.34}, {-30.0, 1.66}}, 5, Measure::shortTerm, -23.0, 0.1},
+        {"Tech3342_Case1", {{-20.0, 20.0}, {-30.0, 20.0}}, 1, Measure::range, 10.0, 1.0},
+        {"Tech3342_Case2", {{-20.0, 20.0}, {-15.0, 20.0}}, 1, Measure::range, 5.0, 1.0},
+        {"Tech3342_Case3", {{-40.0, 20.0}, {-20.0, 20.0}}, 1, Measure::range, 20.0, 1.0},
+        {"Tech3342_Case4",
+         {{-50.0, 20.0}, {-35.0, 20.0}, {-20.0, 20.0}, {-35.0, 20.0}, {-50.0, 20.0}},
+         1,
+         Measure::range,
+         15.0,
+         1.0},
     };
 
     return cases;
@@ -56,14 +69,14 @@ const std::vector<ConformanceCase>& conformanceCases()
 void playCase (DynamicsAnalyser& analyser, const ConformanceCase& c)
 {
     constexpr int chunkFrames = 512;
-    std::vector<float> chunk ((size_t) chunkFrames);
+    std::vector<float> chunk ((size_t)chunkFrames);
     double phase = 0.0;
 
     for (int r = 0; r < c.repeats; ++r)
     {
         for (const auto& segment : c.segments)
         {
-            const auto frames = (int) std::lround (segment.seconds * analyser.sampleRate);
+            const auto frames = (int)std::lround (segment.seconds * analyser.sampleRate);
             const double amplitude = TestSignals::dbToGain (segment.levelDbfs);
 
             for (int done = 0; done < frames; done += chunkFrames)
@@ -112,10 +125,10 @@ TEST_P (LoudnessConformance, MeetsTheExpectedValue)
 }
 
 INSTANTIATE_TEST_SUITE_P (EbuCases, LoudnessConformance,
-                          ::testing::Combine (::testing::Range ((size_t) 0, conformanceCases().size()),
+                          ::testing::Combine (::testing::Range ((size_t)0, conformanceCases().size()),
                                               ::testing::Values (44100.0, 48000.0)),
                           [] (const auto& testInfo)
                           {
-                              return std::string (conformanceCases()[std::get<0> (testInfo.param)].name) + "_"
-                                   + std::to_string ((int) std::get<1> (testInfo.param));
+                              return std::string (conformanceCases()[std::get<0> (testInfo.param)].name) + "_" +
+                                     std::to_string ((int)std::get<1> (testInfo.param));
                           });

@@ -22,7 +22,7 @@ void writeWav (const juce::File& file)
     juce::AudioBuffer<float> buffer (2, wavFrames);
     for (int i = 0; i < wavFrames; ++i)
     {
-        buffer.setSample (0, i, 0.25f * (float) std::sin (i * 0.05));
+        buffer.setSample (0, i, 0.25f * (float)std::sin (i * 0.05));
         buffer.setSample (1, i, 0.25f);
     }
 
@@ -56,7 +56,8 @@ public:
     bool readSamples (int* const* destChannels, int numDestChannels, int startOffsetInDestBuffer,
                       juce::int64 startSampleInFile, int numSamples) override
     {
-        return inner->readSamples (destChannels, numDestChannels, startOffsetInDestBuffer, startSampleInFile, numSamples);
+        return inner->readSamples (destChannels, numDestChannels, startOffsetInDestBuffer, startSampleInFile,
+                                   numSamples);
     }
 
 private:
@@ -97,7 +98,7 @@ TEST (ReferenceTrack, DestroyingDeletesTheReaderBeforeTheFileWhileTheStreamingTh
 
     juce::TimeSliceThread streamingThread ("streaming");
     streamingThread.startThread();
-    std::atomic<int> fileExistedWhenReaderWentAway { -1 };
+    std::atomic<int> fileExistedWhenReaderWentAway{-1};
 
     auto track = std::make_unique<ReferenceTrack>();
     track->tempFile = wavFile;
@@ -127,7 +128,9 @@ TEST (ReferenceTrack, EmptyPathOrMissingFileDestroysCleanly)
         // An empty path must not resolve to anything: run from the folder that holds a file.
         const auto previous = juce::File::getCurrentWorkingDirectory();
         temp.folder.setAsCurrentWorkingDirectory();
-        { ReferenceTrack track; }
+        {
+            ReferenceTrack track;
+        }
         previous.setAsCurrentWorkingDirectory();
     }
 

@@ -13,17 +13,16 @@ namespace
 // A stereo block whose frames carry their own index: left = first + i, right = -(first + i).
 struct NumberedBlock
 {
-    NumberedBlock (int first, int numFrames)
-        : left ((size_t) numFrames), right ((size_t) numFrames)
+    NumberedBlock (int first, int numFrames) : left ((size_t)numFrames), right ((size_t)numFrames)
     {
         for (int i = 0; i < numFrames; ++i)
         {
-            left[(size_t) i] = (float) (first + i);
-            right[(size_t) i] = -(float) (first + i);
+            left[(size_t)i] = (float)(first + i);
+            right[(size_t)i] = -(float)(first + i);
         }
     }
 
-    int size() const { return (int) left.size(); }
+    int size() const { return (int)left.size(); }
 
     std::vector<float> left, right;
 };
@@ -53,30 +52,32 @@ struct Collector
 
 std::vector<float> range (int first, int count)
 {
-    std::vector<float> values ((size_t) count);
-    std::iota (values.begin(), values.end(), (float) first);
+    std::vector<float> values ((size_t)count);
+    std::iota (values.begin(), values.end(), (float)first);
     return values;
 }
 
 Collector drainAll (StereoFifo& fifo)
 {
     Collector c;
-    fifo.readAll ([&c] (const float* l, const float* r, int n)
-    {
-        c.pieces.push_back ({ n, 0 });
-        c.add (l, r, n);
-    });
+    fifo.readAll (
+        [&c] (const float* l, const float* r, int n)
+        {
+            c.pieces.push_back ({n, 0});
+            c.add (l, r, n);
+        });
     return c;
 }
 
 Collector drainBlock (TimedStereoFifo& fifo, bool expectBlock = true)
 {
     Collector c;
-    const bool found = fifo.readBlock ([&c] (const float* l, const float* r, int n, juce::int64 position)
-    {
-        c.pieces.push_back ({ n, position });
-        c.add (l, r, n);
-    });
+    const bool found = fifo.readBlock (
+        [&c] (const float* l, const float* r, int n, juce::int64 position)
+        {
+            c.pieces.push_back ({n, position});
+            c.add (l, r, n);
+        });
     EXPECT_EQ (found, expectBlock);
     return c;
 }
@@ -98,7 +99,7 @@ TEST (StereoFifo, KeepsTheLeadingFramesThatFitAndDropsTheRest)
     EXPECT_EQ (fifo->write (block.left.data(), block.right.data(), block.size()), 0);
 
     const auto drained = drainAll (*fifo);
-    ASSERT_EQ ((int) drained.frames.size(), capacity);
+    ASSERT_EQ ((int)drained.frames.size(), capacity);
     EXPECT_EQ (std::vector<float> (drained.frames.end() - 500, drained.frames.end()), range (1000000, 500));
     EXPECT_EQ (fifo->getNumReady(), 0);
 }
@@ -121,7 +122,7 @@ TEST (StereoFifo, WrappedFramesArriveInTwoPiecesInOrder)
     fifo->write (first.left.data(), first.right.data(), first.size());
     drainAll (*fifo);
 
-    const NumberedBlock second (200000, 100000);   // crosses the end of the ring at 262144
+    const NumberedBlock second (200000, 100000); // crosses the end of the ring at 262144
     fifo->write (second.left.data(), second.right.data(), second.size());
     const auto drained = drainAll (*fifo);
 
@@ -151,7 +152,7 @@ TEST (TimedStereoFifo, BlockThatDoesNotFitIsDroppedWithItsMarker)
     const auto firstBlock = drainBlock (*fifo);
     ASSERT_EQ (firstBlock.pieces.size(), 1u);
     EXPECT_EQ (firstBlock.pieces[0].position, 0);
-    EXPECT_EQ ((int) firstBlock.frames.size(), capacity - 400);
+    EXPECT_EQ ((int)firstBlock.frames.size(), capacity - 400);
 
     const auto secondBlock = drainBlock (*fifo);
     ASSERT_FALSE (secondBlock.pieces.empty());
@@ -190,8 +191,8 @@ TEST (TimedStereoFifo, WrappedBlockArrivesInTwoPiecesWithContinuousPositions)
     ASSERT_TRUE (fifo->write (first.left.data(), first.right.data(), first.size(), 0));
     drainBlock (*fifo);
 
-    const NumberedBlock second (400000, 300000);   // crosses the end of the ring at 524288
-    const juce::int64 position = 1LL << 40;        // positions are 64-bit
+    const NumberedBlock second (400000, 300000); // crosses the end of the ring at 524288
+    const juce::int64 position = 1LL << 40;      // positions are 64-bit
     ASSERT_TRUE (fifo->write (second.left.data(), second.right.data(), second.size(), position));
     const auto block = drainBlock (*fifo);
 
