@@ -6,6 +6,8 @@
 // of the code stays portable. Any thread; may allocate.
 namespace platform
 {
+inline constexpr const char* decodedReferenceFolderName = "Corvalis-Aurelith";
+
 // The folder temporary files belong in. Windows: the user's temporary folder. Elsewhere the
 // system temporary folder is shared by every user, so this is $TMPDIR when set, else a cache
 // folder private to the user.

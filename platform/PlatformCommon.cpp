@@ -11,6 +11,11 @@ constexpr juce::juce_wchar pathSeparator = '/';
 #endif
 }
 
+juce::File getDecodedReferenceFolder (bool createIfMissing)
+{
+    return getDecodedReferenceFolderIn (getSystemTemporaryFolder(), createIfMissing);
+}
+
 juce::String fileNameFromPath (const juce::String& path)
 {
     const int lastSeparator = path.lastIndexOfChar (pathSeparator);

@@ -10,7 +10,6 @@ namespace platform
 {
 namespace
 {
-const char* const decodedReferenceFolderName = "Corvalis-Aurelith";
 
 // True when path is a real directory (not a link) owned by this user and closed to others.
 bool isPrivateDirectory (const juce::File& folder)
@@ -36,11 +35,6 @@ juce::File getSystemTemporaryFolder()
         return juce::File (juce::CharPointer_UTF8 (home)).getChildFile (".cache");
 
     return {};
-}
-
-juce::File getDecodedReferenceFolder (bool createIfMissing)
-{
-    return getDecodedReferenceFolderIn (getSystemTemporaryFolder(), createIfMissing);
 }
 
 juce::File getDecodedReferenceFolderIn (const juce::File& temporaryFolder, bool createIfMissing)

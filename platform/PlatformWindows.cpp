@@ -8,7 +8,6 @@ namespace platform
 {
 namespace
 {
-const char* const decodedReferenceFolderName = "Corvalis-Aurelith";
 constexpr DWORD tempPathBufferLength = 2048;
 
 // 100 ns intervals between 1601-01-01 and 1970-01-01.
@@ -24,11 +23,6 @@ juce::File getSystemTemporaryFolder()
         return {};
 
     return juce::File (juce::String (buffer, (size_t) length));
-}
-
-juce::File getDecodedReferenceFolder (bool createIfMissing)
-{
-    return getDecodedReferenceFolderIn (getSystemTemporaryFolder(), createIfMissing);
 }
 
 juce::File getDecodedReferenceFolderIn (const juce::File& temporaryFolder, bool createIfMissing)

@@ -23,6 +23,14 @@ if [ -x "$repo/scripts/test-tsan.sh" ]; then
     "$repo/scripts/test-tsan.sh"
 fi
 
+if [ -x "$repo/scripts/test-fuzz.sh" ]; then
+    stage "Fuzzing the saved-state readers"
+    "$repo/scripts/test-fuzz.sh"
+fi
+
+stage "Main job (the README's first command)"
+"$repo/scripts/run-main.sh"
+
 if [ -x "$repo/scripts/test-windows.sh" ]; then
     stage "Windows build and tests under Wine"
     "$repo/scripts/test-windows.sh"
