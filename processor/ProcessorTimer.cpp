@@ -1,8 +1,118 @@
 #include "processor/AurelithProcessor.h"
 
+#include <cmath>
+
+namespace
+{
+constexpr double sampleRateTolerance = 0.5;   // rates closer than this count as the same
+constexpr float maxAutoGainDb = 30.0f;
+constexpr juce::int64 minGatedBlocksForMatch = 30; // 3 s of gated 100 ms-hop blocks
+}
+
 void AurelithProcessor::timerCallback()
 {
-    takeHandedOverReference();
+    // The swap comes first and outside analysisLock: it only takes the hand-over lock and the
+    // spin lock, each alone.
+    const bool referenceChanged = takeHandedOverReference();
+
+    // Held to the end of the tick; state save and restore on the host's threads wait for it.
+    // loadReference below takes statusLock, so analysisLock always comes first.
+    const juce::ScopedLock lock (analysisLock);
+    const double sr = currentSampleRate.load();
+
+    if (referenceChanged)
+    {
+        refSpectrum.reset();
+        autoGainDb = 0.0f;
+    }
+
+    if (sr > 0.0)
+    {
+        if (std::abs (sr - analysisSampleRate) > sampleRateTolerance)
+        {
+            analysisSampleRate = sr;
+            mixSpectrum.reset();
+            refSpectrum.reset();
+            mixLoudness.reset();
+            mixDynamics.setSampleRate (sr);
+        }
+
+        // Checked on every tick, so a reload that failed is tried again; never while one runs.
+        if (currentReference != nullptr && ! loadingReference.load()
+            && std::abs (currentReference->sampleRate - sr) > sampleRateTolerance)
+            loadReferenceFromPath (currentReference->sourcePath);
+    }
+
+    mixSpectrumFifo.readAll ([this] (const float* left, const float* right, int numSamples)
+                             { mixSpectrum.process (left, right, numSamples); });
+
+    refSpectrumFifo.readAll ([this] (const float* left, const float* right, int numSamples)
+                             { refSpectrum.process (left, right, numSamples); });
+
+    for (;;)
+    {
+        // A block that wrapped around the ring's end comes in two pieces; the running position
+        // carries on from the first into the second.
+        juce::int64 position = 0;
+        bool firstPiece = true;
+
+        const bool gotBlock = dynamicsFifo.readBlock ([&] (const float* left, const float* right, int numSamples,
+                                                           juce::int64 piecePosition)
+        {
+            if (firstPiece)
+                position = piecePosition;
+
+            firstPiece = false;
+            feedDynamics (left, right, numSamples, position, sr);
+        });
+
+        if (! gotBlock)
+            break;
+    }
+
+    for (double energy = 0.0; blockEnergyFifo.read (energy);)
+        mixLoudness.addBlockEnergy (energy);
+
+    autoGainMatched = false;
+
+    if (autoGainValue->load() > 0.5f)
+    {
+        const double mixLufs = mixLoudness.getIntegratedLoudness();
+
+        if (currentReference != nullptr && std::isfinite (currentReference->integratedLufs) && std::isfinite (mixLufs)
+            && mixLoudness.gatedBlockCount >= minGatedBlocksForMatch)
+        {
+            autoGainDb = (float) juce::jlimit ((double) -maxAutoGainDb, (double) maxAutoGainDb,
+                                               mixLufs - currentReference->integratedLufs);
+            autoGainMatched = true;
+        }
+
+        // Without a match this tick the last matched gain stands (0 after a reference change).
+        refGainDb.store (autoGainDb);
+    }
+    else
+    {
+        refGainDb.store (trimValue->load());
+    }
+}
+
+void AurelithProcessor::feedDynamics (const float* left, const float* right, int numSamples, juce::int64& position,
+                                      double sampleRate)
+{
+    if (sampleRate > 0.0)
+        mixDynamics.setTime ((double) position / sampleRate);
+
+    mixDynamics.process (left, right, numSamples);
+    position += numSamples;
+}
+
+void AurelithProcessor::resetAnalysis()
+{
+    const juce::ScopedLock lock (analysisLock);
+    mixSpectrum.reset();
+    refSpectrum.reset();
+    mixLoudness.reset();
+    mixDynamics.reset();
 }
 
 bool AurelithProcessor::takeHandedOverReference()
