@@ -145,5 +145,12 @@ private:
     void playReference (juce::AudioBuffer<float>& buffer, int outs, bool playing, const juce::int64* hostPosition);
     void feedDynamics (const float* left, const float* right, int numSamples, juce::int64& position, double sampleRate);
 
+    // Saved state (ProcessorState.cpp). writeAnalysis and readAnalysis take analysisLock
+    // themselves; loadReferenceFromPath is loadReference for a stored path (a path that is not
+    // absolute names no file and gives "notFound" without building a juce::File). Host's thread.
+    void writeAnalysis (juce::ValueTree& state);
+    void readAnalysis (const juce::ValueTree& state);
+    void loadReferenceFromPath (const juce::String& path);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AurelithProcessor)
 };

@@ -1,17 +1,147 @@
 #include "processor/AurelithProcessor.h"
 
+#include "processor/StateBlobs.h"
+#include "processor/StateXml.h"
+
+#include <cmath>
+
+namespace
+{
+const juce::Identifier refPathId ("refPath");
+const juce::Identifier analysisType ("Analysis");
+const juce::Identifier versionId ("version");
+const juce::Identifier sampleRateId ("sampleRate");
+const juce::Identifier spectrumId ("spectrum");
+const juce::Identifier loudnessId ("loudness");
+const juce::Identifier dynamicsId ("dynamics");
+
+constexpr int analysisVersion = 1;
+
+void removeAnalysisChildren (juce::ValueTree& state)
+{
+    for (auto child = state.getChildWithName (analysisType); child.isValid(); child = state.getChildWithName (analysisType))
+        state.removeChild (child, nullptr);
+}
+
+// A property that holds no block of bytes (missing, or a text that was not a valid block
+// encoding) fails the read like a damaged block.
+template <typename Analyser, typename Reader>
+bool readBlob (const juce::ValueTree& analysis, const juce::Identifier& id, Analyser& analyser, Reader reader)
+{
+    const auto* block = analysis.getProperty (id).getBinaryData();
+    return block != nullptr && reader (*block, analyser);
+}
+}
+
 void AurelithProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    if (auto xml = parameters.copyState().createXml())
+    auto state = parameters.copyState();
+
+    {
+        const juce::ScopedLock lock (statusLock);
+        state.setProperty (refPathId, referencePath, nullptr);
+    }
+
+    writeAnalysis (state);
+
+    // The XML is built with no lock held: it can take a while for a long analysis.
+    if (auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
+}
+
+void AurelithProcessor::writeAnalysis (juce::ValueTree& state)
+{
+    removeAnalysisChildren (state);
+
+    const juce::ScopedLock lock (analysisLock);
+
+    if (! (analysisSampleRate > 0.0 && mixSpectrum.frameCount > 0))
+        return;
+
+    juce::ValueTree analysis (analysisType);
+    analysis.setProperty (versionId, analysisVersion, nullptr);
+    analysis.setProperty (sampleRateId, analysisSampleRate, nullptr);
+    analysis.setProperty (spectrumId, StateBlobs::writeSpectrumBlob (mixSpectrum), nullptr);
+    analysis.setProperty (loudnessId, StateBlobs::writeLoudnessBlob (mixLoudness), nullptr);
+    analysis.setProperty (dynamicsId, StateBlobs::writeDynamicsBlob (mixDynamics), nullptr);
+    state.appendChild (analysis, nullptr);
 }
 
 void AurelithProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = StateXml::readContainer (data, sizeInBytes);
+    const auto stateType = parameters.state.getType().toString();
 
-    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
+    // Tags compare without regard to case; the tree keeps our own spelling of its type.
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateType))
         return;
 
-    parameters.replaceState (juce::ValueTree::fromXml (*xml));
+    xml->setTagName (stateType);
+    auto state = juce::ValueTree::fromXml (*xml);
+    const auto refPath = state.getProperty (refPathId).toString();
+
+    readAnalysis (state);
+    removeAnalysisChildren (state);
+    parameters.replaceState (state);
+
+    if (refPath.isEmpty())
+        return;
+
+    // Hosts restore on threads of their own while the timer may be starting a reload: taking
+    // the timer's lock keeps the path, the status and the queued job of each load together.
+    const juce::ScopedLock lock (analysisLock);
+    const bool reachable = juce::File::isAbsolutePath (refPath) && juce::File (refPath).existsAsFile();
+
+    loadReferenceFromPath (refPath);
+
+    if (! reachable)
+    {
+        // A reference on a drive that is not mounted yet stays part of the project: the status
+        // says "notFound", and the next save still writes its path.
+        const juce::ScopedLock statusSection (statusLock);
+        referencePath = refPath;
+    }
+}
+
+void AurelithProcessor::readAnalysis (const juce::ValueTree& state)
+{
+    const auto analysis = state.getChildWithName (analysisType);
+
+    if (! analysis.isValid() || (int) analysis.getProperty (versionId, 0) != analysisVersion)
+        return;
+
+    const double rate = analysis.getProperty (sampleRateId, 0.0);
+
+    if (! (rate > 0.0 && std::isfinite (rate)))
+        return;
+
+    const juce::ScopedLock lock (analysisLock);
+
+    mixSpectrum.reset();
+    mixLoudness.reset();
+    mixDynamics.setSampleRate (rate);
+
+    const bool restored = readBlob (analysis, spectrumId, mixSpectrum, StateBlobs::readSpectrumBlob)
+                          && readBlob (analysis, loudnessId, mixLoudness, StateBlobs::readLoudnessBlob)
+                          && readBlob (analysis, dynamicsId, mixDynamics, StateBlobs::readDynamicsBlob);
+
+    if (restored)
+    {
+        // The stored rate, not the dynamics blob's own: it is what the timer compares with the host.
+        analysisSampleRate = rate;
+        return;
+    }
+
+    // Nothing half-restored stays; the rate and block length set last in the attempt do.
+    mixSpectrum.reset();
+    mixLoudness.reset();
+    mixDynamics.reset();
+}
+
+void AurelithProcessor::loadReferenceFromPath (const juce::String& path)
+{
+    if (juce::File::isAbsolutePath (path))
+        loadReference (juce::File (path));
+    else
+        setStatus (StatusCodes::notFound, path);
 }

@@ -1,0 +1,133 @@
+#include "processor/StateBlobs.h"
+
+namespace
+{
+constexpr int bytesPerDouble = 8;
+constexpr int bytesPerFloat = 4;
+
+// A count that announces more values than the stream still holds belongs to a cut or damaged
+// block: refusing it keeps zeros that were never measured out of the restored analysis.
+bool holds (juce::InputStream& stream, int count, int bytesPerValue)
+{
+    return stream.getNumBytesRemaining() >= (juce::int64) count * bytesPerValue;
+}
+
+// Reads an int32 count; false when it is negative, above maxCount or not backed by the data.
+bool readCount (juce::InputStream& stream, int maxCount, int bytesPerValue, int& count)
+{
+    count = stream.readInt();
+    return count >= 0 && count <= maxCount && holds (stream, count, bytesPerValue);
+}
+}
+
+namespace StateBlobs
+{
+juce::MemoryBlock writeSpectrumBlob (const SpectrumAnalyser& spectrum)
+{
+    juce::MemoryOutputStream stream;
+    stream.writeInt (spectrum.numBins);
+    stream.writeInt64 (spectrum.frameCount);
+
+    for (int bin = 0; bin < spectrum.numBins; ++bin)
+        stream.writeDouble (spectrum.powerSum[(size_t) bin]);
+
+    return stream.getMemoryBlock();
+}
+
+juce::MemoryBlock writeLoudnessBlob (const LoudnessHistory& loudness)
+{
+    juce::MemoryOutputStream stream;
+    loudness.writeToStream (stream);
+    return stream.getMemoryBlock();
+}
+
+juce::MemoryBlock writeDynamicsBlob (const DynamicsAnalyser& dynamics)
+{
+    juce::MemoryOutputStream stream;
+    stream.writeDouble (dynamics.sampleRate);
+    stream.writeBool (dynamics.hasData);
+    stream.writeDouble (dynamics.duration);
+    stream.writeFloat (dynamics.samplePeak);
+    stream.writeFloat (dynamics.truePeak);
+    stream.writeDouble (dynamics.gatedEnergy);
+    stream.writeInt64 (dynamics.gatedSamples);
+    dynamics.loudness.writeToStream (stream);
+
+    stream.writeInt ((int) dynamics.shortTermValues.size());
+    for (const double value : dynamics.shortTermValues)
+        stream.writeFloat ((float) value);
+
+    // NaN marks an empty slot; writeFloat keeps its bits.
+    stream.writeInt ((int) dynamics.timeline.size());
+    for (const float value : dynamics.timeline)
+        stream.writeFloat (value);
+
+    return stream.getMemoryBlock();
+}
+
+bool readSpectrumBlob (const juce::MemoryBlock& block, SpectrumAnalyser& spectrum)
+{
+    spectrum.reset();
+    juce::MemoryInputStream stream (block, false);
+
+    if (stream.readInt() != spectrum.numBins)
+        return false;
+
+    const juce::int64 frameCount = stream.readInt64();
+
+    if (! holds (stream, spectrum.numBins, bytesPerDouble))
+        return false;
+
+    for (auto& power : spectrum.powerSum)
+        power = stream.readDouble();
+
+    spectrum.frameCount = juce::jmax ((juce::int64) 0, frameCount);
+    return true;
+}
+
+bool readLoudnessBlob (const juce::MemoryBlock& block, LoudnessHistory& loudness)
+{
+    juce::MemoryInputStream stream (block, false);
+    return loudness.readFromStream (stream);
+}
+
+bool readDynamicsBlob (const juce::MemoryBlock& block, DynamicsAnalyser& dynamics)
+{
+    juce::MemoryInputStream stream (block, false);
+    const double rate = stream.readDouble();
+
+    if (! (rate >= minDynamicsRateHz && rate <= maxDynamicsRateHz))
+        return false;
+
+    dynamics.setSampleRate (rate);
+
+    dynamics.hasData = stream.readByte() != 0;
+    dynamics.duration = stream.readDouble();
+    dynamics.samplePeak = stream.readFloat();
+    dynamics.truePeak = stream.readFloat();
+    dynamics.gatedEnergy = stream.readDouble();
+    dynamics.gatedSamples = stream.readInt64();
+
+    if (! dynamics.loudness.readFromStream (stream))
+        return false;
+
+    int count = 0;
+
+    if (! readCount (stream, maxShortTermValues, bytesPerFloat, count))
+        return false;
+
+    dynamics.shortTermValues.resize ((size_t) count);
+    for (auto& value : dynamics.shortTermValues)
+        value = stream.readFloat();
+
+    if (! readCount (stream, DynamicsAnalyser::maxTimelineSlots, bytesPerFloat, count))
+        return false;
+
+    dynamics.timeline.resize ((size_t) count);
+    for (auto& value : dynamics.timeline)
+        value = stream.readFloat();
+
+    dynamics.position = restoredPositionSeconds;
+    return true;
+}
+}
