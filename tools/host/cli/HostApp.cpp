@@ -3,6 +3,7 @@
 #include "tools/host/BusLayouts.h"
 #include "tools/host/HostedParameters.h"
 #include "tools/host/HostedState.h"
+#include "tools/host/HostMessageLoop.h"
 #include "tools/host/PluginRunner.h"
 #include "tools/host/SignalSourceFactory.h"
 #include "tools/host/WavFileSink.h"
@@ -61,6 +62,8 @@ int HostApp::run()
 
     if (options.runAudio && ! runAudio (instance))
         return failed;
+
+    HostMessageLoop::runFor (options.waitMs);
 
     if (options.printParameters)
         out << HostPrinter::parameters (HostedParameters::describeAll (instance));

@@ -216,6 +216,19 @@ bool HostOptions::parse (const juce::StringArray& arguments, HostOptions& option
 
             options.runAudio = askedForSomething = true;
         }
+        else if (arg == "--wait")
+        {
+            if (! nextNumber (number, false))
+                return false;
+
+            if (number > longestRunSeconds * 1000.0)
+            {
+                error = "--wait out of range";
+                return false;
+            }
+
+            options.waitMs = (int) number;
+        }
         else if (arg == "--run")
         {
             options.runAudio = askedForSomething = true;
@@ -289,6 +302,8 @@ Audio
   --samples N            length of the run in samples
   --output FILE.wav      write the plug-in's output as 32-bit float WAV
   --run                  process audio with the defaults above
+  --wait MS              keep the message loop running for MS ms after the audio, so the
+                         plug-in's timer can take up what it produced
 
 Exit status: 0 done, 1 bad command line, 2 the plug-in or a file failed, 3 the state
 round trip changed a parameter.

@@ -33,6 +33,8 @@ struct HostOptions
     double seconds = -1.0;
     juce::int64 samples = -1;
     juce::String outputPath;
+    // How long the message loop runs after the audio, so that the plug-in's timer can work.
+    int waitMs = 0;
 
     bool showHelp = false;
 
