@@ -1,6 +1,8 @@
 #include "analysis/PolyphaseResampler.h"
 #include "analysis/BesselI0.h"
 
+#include <juce_dsp/juce_dsp.h>
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -21,6 +23,26 @@ int64_t newestInputOf (int64_t output, int up, int down)
 {
     return output * down / up;
 }
+
+#if JUCE_USE_SIMD
+// The widest float register the build targets; a batch's lanes fill a whole number of them.
+using LaneVector = juce::dsp::SIMDRegister<float>;
+constexpr size_t laneVectorWidth = LaneVector::SIMDNumElements;
+
+constexpr uint32_t signBit = 0x80000000u;
+
+// Copies source into dest so that it starts on a vector boundary; returns that start. Rows of
+// laneCount elements then all stay aligned.
+template <typename Element>
+size_t copyAligned (const std::vector<Element>& source, std::vector<Element>& dest)
+{
+    using Vector = juce::dsp::SIMDRegister<Element>;
+    dest.resize (source.size() + Vector::SIMDNumElements);
+    const auto start = (size_t) (Vector::getNextSIMDAlignedPtr (dest.data()) - dest.data());
+    std::copy (source.begin(), source.end(), dest.begin() + (std::ptrdiff_t) start);
+    return start;
+}
+#endif
 } // namespace
 
 double PolyphaseResampler::besselI0 (double x) noexcept
@@ -97,16 +119,23 @@ void PolyphaseResampler::designFilter (int64_t sourceRate, int64_t targetRate, i
 void PolyphaseResampler::buildLaneBatches()
 {
     laneTaps.clear();
+    laneSigns.clear();
+    laneTapsStart = 0;
+    laneSignsStart = 0;
     laneBatches.clear();
     cycleOutputs = 0;
     cycleInputs = 0;
+
+   #if JUCE_USE_SIMD
+    static_assert (laneCount % laneVectorWidth == 0, "a batch fills whole registers");
 
     const int up = upFactor;
     const int down = downFactor;
     const int repeats = up >= minBatchesPerCycle * laneCount ? 1 : laneCount / std::gcd (up, laneCount);
     const int outputs = repeats * up;
 
-    std::vector<float> table;
+    std::vector<float> tapTable;
+    std::vector<uint32_t> signTable;
     std::vector<LaneBatch> batches;
 
     for (int first = 0; first < outputs; first += laneCount)
@@ -116,12 +145,14 @@ void PolyphaseResampler::buildLaneBatches()
         batch.newestInput = (int) newestInputOf (first + batch.numLanes - 1, up, down);
         batch.leadRows = batch.newestInput - (int) newestInputOf (first, up, down);
 
-        // Past this, most rows are masked for most lanes and the plain path is as quick.
-        if (batch.leadRows > tapsPerPhase)
+        // Past this, most of a batch's rows would be padding and batching gains nothing.
+        if (batch.leadRows >= tapsPerPhase)
             return;
 
-        batch.tableOffset = table.size();
-        table.resize (table.size() + (size_t) (tapsPerPhase + batch.leadRows) * laneCount, 0.0f);
+        batch.tapOffset = tapTable.size();
+        batch.signOffset = signTable.size();
+        tapTable.resize (tapTable.size() + (size_t) (tapsPerPhase + batch.leadRows) * laneCount, 0.0f);
+        signTable.resize (signTable.size() + (size_t) batch.leadRows * laneCount, 0);
 
         for (int lane = 0; lane < batch.numLanes; ++lane)
         {
@@ -129,19 +160,25 @@ void PolyphaseResampler::buildLaneBatches()
             const int start = batch.newestInput - (int) newestInputOf (output, up, down);
             const int phase = (int) ((int64_t) output * down % up);
             batch.laneStart[(size_t) lane] = start;
+            batch.lanePhase[(size_t) lane] = phase;
 
             for (int t = 0; t < tapsPerPhase; ++t)
-                table[batch.tableOffset + (size_t) (start + t) * laneCount + (size_t) lane]
+                tapTable[batch.tapOffset + (size_t) (start + t) * laneCount + (size_t) lane]
                     = taps[(size_t) (phase * tapsPerPhase + t)];
+
+            for (int row = tapsPerPhase + start; row < tapsPerPhase + batch.leadRows; ++row)
+                signTable[batch.signOffset + (size_t) (row - tapsPerPhase) * laneCount + (size_t) lane] = signBit;
         }
 
         batches.push_back (batch);
     }
 
-    laneTaps = std::move (table);
+    laneTapsStart = copyAligned (tapTable, laneTaps);
+    laneSignsStart = copyAligned (signTable, laneSigns);
     laneBatches = std::move (batches);
     cycleOutputs = outputs;
     cycleInputs = (int64_t) repeats * down;
+   #endif
 }
 
 void PolyphaseResampler::process (const float* input, int numSamples, std::vector<float>& output)
@@ -176,7 +213,7 @@ void PolyphaseResampler::process (const float* input, int numSamples, std::vecto
 
             if (batchNewest < available)
             {
-                computeBatch (batch, history.data() + (batchNewest - historyStart), out);
+                computeBatch (batch, batchNewest, out);
                 out += batch.numLanes;
                 outputCount += batch.numLanes;
                 continue;
@@ -213,46 +250,60 @@ float PolyphaseResampler::computeOutput (int64_t newestInput, int phase) const n
     return sum;
 }
 
-// Each lane adds exactly its own 96 products, newest input first, as computeOutput does: rows
-// before a lane's start and after its end are computed but not added, so every lane's sum is
-// bit-identical to the single-output path. Lanes only run side by side, which is what lets the
-// compiler put them in vector registers.
-void PolyphaseResampler::computeBatch (const LaneBatch& batch, const float* newest, float* out) const noexcept
+// Lane l computes output newestInput - laneStart[l]: its 96 taps sit in rows laneStart[l] to
+// laneStart[l] + 95, row i meeting input newestInput - i, so it adds exactly its own products,
+// newest input first, with the same multiply and add as computeOutput. The lanes only run side
+// by side in vector registers. Its other rows hold zero taps and leave its sum bit-identical:
+// - rows before its start add x * 0 = +-0 to a sum that is still +0, and +0 + +-0 is +0;
+// - rows after its end have the product's sign bit set, and adding -0 changes no sum at all;
+// - x * 0 is NaN when x is infinite or NaN. A lane that meets one there ends as NaN (a NaN never
+//   turns back into a number) and is recomputed plainly.
+void PolyphaseResampler::computeBatch (const LaneBatch& batch, int64_t newestInput, float* out) const noexcept
 {
-    float sums[laneCount] = {};
-    const float* row = laneTaps.data() + batch.tableOffset;
-    const int lead = batch.leadRows;
+   #if JUCE_USE_SIMD
+    using SignVector = juce::dsp::SIMDRegister<uint32_t>;
+    constexpr size_t numVectors = laneCount / laneVectorWidth;
+    const float* newest = history.data() + (newestInput - historyStart);
+    const float* row = laneTaps.data() + laneTapsStart + batch.tapOffset;
+    const uint32_t* signs = laneSigns.data() + laneSignsStart + batch.signOffset;
+
+    LaneVector vectorSums[numVectors];
+
+    for (auto& sum : vectorSums)
+        sum = LaneVector::expand (0.0f);
+
     int i = 0;
-
-    for (; i < lead; ++i, row += laneCount)
-    {
-        const float x = newest[-i];
-
-        for (int lane = 0; lane < laneCount; ++lane)
-        {
-            const float sum = sums[lane] + x * row[lane];
-            sums[lane] = i >= batch.laneStart[(size_t) lane] ? sum : sums[lane];
-        }
-    }
 
     for (; i < tapsPerPhase; ++i, row += laneCount)
     {
-        const float x = newest[-i];
+        const auto x = LaneVector::expand (newest[-i]);
 
-        for (int lane = 0; lane < laneCount; ++lane)
-            sums[lane] += x * row[lane];
+        for (size_t v = 0; v < numVectors; ++v)
+            vectorSums[v] = vectorSums[v] + x * LaneVector::fromRawArray (row + v * laneVectorWidth);
     }
 
-    for (; i < tapsPerPhase + lead; ++i, row += laneCount)
+    for (; i < tapsPerPhase + batch.leadRows; ++i, row += laneCount, signs += laneCount)
     {
-        const float x = newest[-i];
+        const auto x = LaneVector::expand (newest[-i]);
 
-        for (int lane = 0; lane < laneCount; ++lane)
-        {
-            const float sum = sums[lane] + x * row[lane];
-            sums[lane] = i < batch.laneStart[(size_t) lane] + tapsPerPhase ? sum : sums[lane];
-        }
+        for (size_t v = 0; v < numVectors; ++v)
+            vectorSums[v] = vectorSums[v]
+                            + ((x * LaneVector::fromRawArray (row + v * laneVectorWidth))
+                               | SignVector::fromRawArray (signs + v * laneVectorWidth));
     }
 
-    std::copy (sums, sums + batch.numLanes, out);
+    alignas (LaneVector::SIMDRegisterSize) float sums[laneCount];
+
+    for (size_t v = 0; v < numVectors; ++v)
+        vectorSums[v].copyToRawArray (sums + v * laneVectorWidth);
+
+    for (int lane = 0; lane < batch.numLanes; ++lane)
+    {
+        const float sum = sums[lane];
+        const int start = batch.laneStart[(size_t) lane];
+        out[lane] = sum == sum ? sum : computeOutput (newestInput - start, batch.lanePhase[(size_t) lane]);
+    }
+   #else
+    juce::ignoreUnused (batch, newestInput, out);   // never built without vector registers
+   #endif
 }

@@ -61,23 +61,26 @@ private:
     // Outputs computed together, one per lane, by the batched path.
     static constexpr int laneCount = 16;
 
-    // A batch of consecutive outputs that all read one shared run of inputs,
-    // newest first. Lane l starts laneStart[l] inputs before the batch's newest
-    // input and uses the rows laneStart[l] to laneStart[l] + 95 of the batch's
-    // tap table.
+    // A batch of consecutive outputs that share one run of inputs, newest first: row i of its
+    // tables meets input newestInput - i. Lane l is the output whose newest input lies
+    // laneStart[l] before the batch's; its taps fill rows laneStart[l] to laneStart[l] + 95 of
+    // the batch's (96 + leadRows) x laneCount tap table and zeros the rest; its sign table, for
+    // rows 96 on, marks the rows after its last tap.
     struct LaneBatch
     {
         int numLanes = 0;              // valid lanes; the others are computed and dropped
         int newestInput = 0;           // newest input of the last valid lane, within the cycle
         int leadRows = 0;              // laneStart of lane 0, the largest
-        size_t tableOffset = 0;        // into laneTaps; (96 + leadRows) rows of laneCount floats
+        size_t tapOffset = 0;          // into the aligned part of laneTaps
+        size_t signOffset = 0;         // into the aligned part of laneSigns
         std::array<int, laneCount> laneStart {};
+        std::array<int, laneCount> lanePhase {};
     };
 
     void designFilter (int64_t sourceRate, int64_t targetRate, int up, int down);
     void buildLaneBatches();
     float computeOutput (int64_t newestInput, int phase) const noexcept;
-    void computeBatch (const LaneBatch& batch, const float* newest, float* out) const noexcept;
+    void computeBatch (const LaneBatch& batch, int64_t newestInput, float* out) const noexcept;
 
     int upFactor = 1;                  // L = target rate / gcd
     int downFactor = 1;                // M = source rate / gcd
@@ -92,8 +95,12 @@ private:
     // input steps repeats every cycleOutputs outputs (a multiple of L), which
     // advance the newest input by cycleInputs; batches start at multiples of
     // laneCount within the cycle. Empty when the ratio spreads a batch over so
-    // many inputs that batching would cost more than it saves.
+    // many inputs that batching would cost more than it saves, or when the build has no vector
+    // registers.
     std::vector<float> laneTaps;
+    std::vector<uint32_t> laneSigns;
+    size_t laneTapsStart = 0;          // first elements aligned for vector loads
+    size_t laneSignsStart = 0;
     std::vector<LaneBatch> laneBatches;
     int64_t cycleOutputs = 0;
     int64_t cycleInputs = 0;

@@ -483,6 +483,53 @@ TEST (PolyphaseResamplerTest, AnySplitGivesTheReferenceOutputBitForBit)
     }
 }
 
+// With flush-to-zero on, a sum that lands between 0 and the smallest normal float becomes a
+// signed zero, so an output can end as -0; anything that added +0 after its last tap would turn
+// it into +0. Each targeted output here gets two inputs at its last two taps whose products
+// nearly cancel, leaving -1e-39, which flushes to -0.
+TEST (PolyphaseResamplerTest, FlushToZeroKeepsTheSignOfZeroSums)
+{
+    const juce::ScopedNoDenormals flushToZero;
+    constexpr double firstProduct = 2.0e-38;    // a normal float
+    constexpr double remainder = -1.0e-39;      // below the smallest normal float (in double,
+                                                // which denormals-are-zero leaves alone)
+
+    for (RatePair rates : { RatePair { 48000, 48000 }, RatePair { 44100, 48000 }, RatePair { 48000, 44100 },
+                            RatePair { 192000, 48000 } })
+    {
+        SCOPED_TRACE (describe (rates));
+        PolyphaseResampler resampler;
+        ASSERT_TRUE (resampler.setup (rates.source, rates.target));
+        const int64_t up = resampler.getUpFactor();
+        const int64_t down = resampler.getDownFactor();
+        const auto& taps = resampler.getTaps();
+
+        std::vector<float> input (30000, 0.0f);
+        std::vector<int64_t> targets;
+
+        // Far enough apart that no output's window holds two pairs, and at every lane position.
+        for (int64_t k = 200; k * down / up < (int64_t) input.size(); k += 277)
+        {
+            const int64_t q = k * down / up;
+            const float* h = taps.data() + (k * down % up) * tapsPerPhase;
+            const auto a = (float) (firstProduct / h[94]);
+            const auto b = (float) ((remainder - (double) a * h[94]) / h[95]);
+            input[(size_t) (q - 94)] = a;
+            input[(size_t) (q - 95)] = b;
+            targets.push_back (k);
+        }
+
+        const auto expected = referenceResample (resampler, input);
+
+        for (auto k : targets)
+            ASSERT_TRUE (expected[(size_t) k] == 0.0f && std::signbit (expected[(size_t) k])) << "output " << k;
+
+        std::vector<float> output;
+        resampler.process (input.data(), (int) input.size(), output);
+        EXPECT_EQ (firstDifference (output, expected), -1);
+    }
+}
+
 // Quality of the two conversions the loader meets most, measured on tones through the whole
 // resampler and printed for the record; the assertions are loose bounds on what the design gives.
 class PolyphaseResamplerQualityTest : public ::testing::TestWithParam<RatePair>
