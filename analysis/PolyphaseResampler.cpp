@@ -301,7 +301,7 @@ void PolyphaseResampler::computeBatch (const LaneBatch& batch, int64_t newestInp
     {
         const float sum = sums[lane];
         const int start = batch.laneStart[(size_t) lane];
-        out[lane] = sum == sum ? sum : computeOutput (newestInput - start, batch.lanePhase[(size_t) lane]);
+        out[lane] = std::isnan (sum) ? computeOutput (newestInput - start, batch.lanePhase[(size_t) lane]) : sum;
     }
    #else
     juce::ignoreUnused (batch, newestInput, out);   // never built without vector registers
