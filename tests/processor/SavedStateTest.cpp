@@ -1,0 +1,582 @@
+#include "ProcessorTestUtils.h"
+#include "common/ReferenceTrackFixture.h"
+#include "common/TestSignals.h"
+#include "processor/StateBlobs.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+using namespace ProcessorTestUtils;
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int blockSize = 512;
+constexpr float savedTrimDb = -6.0f;
+
+juce::MemoryBlock save (AurelithProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return block;
+}
+
+void restore (AurelithProcessor& processor, const juce::MemoryBlock& block)
+{
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+}
+
+std::unique_ptr<juce::XmlElement> xmlOf (const juce::MemoryBlock& block)
+{
+    return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+}
+
+juce::MemoryBlock containerOf (const juce::XmlElement& xml)
+{
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (xml, block);
+    return block;
+}
+
+// Six seconds of noise whose level steps every second, played through the processor at 48 kHz
+// with the timer ticking as it would: enough for short-term values and a timeline.
+void analyse (AurelithProcessor& processor)
+{
+    processor.prepareToPlay (rate, blockSize);
+    processor.timerCallback();
+
+    const int seconds = 6;
+    auto noise = TestSignals::whiteNoise (seconds * (int) rate, 1.0, 11);
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] *= (float) (0.05 + 0.1 * (double) (i / (size_t) rate));
+
+    auto buffer = TestSignals::stereoBuffer (noise);
+    juce::MidiBuffer midi;
+    for (int start = 0, blocks = 0; start + blockSize <= buffer.getNumSamples(); start += blockSize, ++blocks)
+    {
+        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, start, blockSize);
+        processor.processBlock (block, midi);
+        if (blocks % 16 == 15)
+            processor.timerCallback();
+    }
+    processor.timerCallback();
+}
+
+// A processor with six seconds of analysed mix, trim -6 dB, Thai and the dynamics page.
+struct AnalysedProcessor
+{
+    AnalysedProcessor()
+    {
+        setParameter (processor, "autoGain", 0.0f);
+        setParameter (processor, "trim", savedTrimDb);
+        processor.parameters.state.setProperty ("language", 1, nullptr);
+        processor.parameters.state.setProperty ("page", 1, nullptr);
+        analyse (processor);
+        state = save (processor);
+    }
+
+    AurelithProcessor processor;
+    juce::MemoryBlock state;
+};
+
+std::unique_ptr<AnalysedProcessor> sharedAnalysed;
+
+AnalysedProcessor& analysed()
+{
+    return *sharedAnalysed;
+}
+
+bool sameBits (const std::vector<float>& a, const std::vector<float>& b)
+{
+    return a.size() == b.size() && (a.empty() || std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0);
+}
+
+juce::XmlElement* analysisElement (juce::XmlElement& xml)
+{
+    return xml.getChildByName ("Analysis");
+}
+
+juce::MemoryBlock blobOf (juce::XmlElement& xml, const juce::String& name)
+{
+    juce::MemoryBlock block;
+    block.fromBase64Encoding (analysisElement (xml)->getStringAttribute ("base64:" + name));
+    return block;
+}
+
+// A dynamics blob written field by field: rate, hasData, duration 1 s, peaks 0.5 and 0.6, gated
+// energy 2 over 48000 samples, an empty loudness history, then the two counts, each followed by
+// that many values (or by valuesWritten when given, to cut the block short).
+juce::MemoryBlock dynamicsBlob (double rateHz, int shortTermCount, int timelineCount)
+{
+    juce::MemoryOutputStream stream;
+    stream.writeDouble (rateHz);
+    stream.writeBool (true);
+    stream.writeDouble (1.0);
+    stream.writeFloat (0.5f);
+    stream.writeFloat (0.6f);
+    stream.writeDouble (2.0);
+    stream.writeInt64 (48000);
+    stream.writeInt (0);
+    stream.writeInt (shortTermCount);
+    for (int i = 0; i < shortTermCount; ++i)
+        stream.writeFloat (-20.0f);
+    stream.writeInt (timelineCount);
+    for (int i = 0; i < timelineCount; ++i)
+        stream.writeFloat (-21.0f);
+    return stream.getMemoryBlock();
+}
+
+juce::MemoryBlock countOnly (int count)
+{
+    juce::MemoryOutputStream stream;
+    stream.writeInt (count);
+    return stream.getMemoryBlock();
+}
+
+using XmlEdit = std::function<void (juce::XmlElement&)>;
+using BytesEdit = std::function<void (juce::MemoryBlock&)>;
+
+XmlEdit setBlob (const char* name, juce::MemoryBlock blob)
+{
+    return [name, blob] (juce::XmlElement& xml)
+    { analysisElement (xml)->setAttribute (juce::String ("base64:") + name, blob.toBase64Encoding()); };
+}
+
+XmlEdit setAnalysisAttribute (const char* name, const juce::String& value)
+{
+    return [name, value] (juce::XmlElement& xml) { analysisElement (xml)->setAttribute (name, value); };
+}
+
+XmlEdit editBlob (const char* name, std::function<void (juce::MemoryBlock&)> edit)
+{
+    return [name, edit] (juce::XmlElement& xml)
+    {
+        auto blob = blobOf (xml, name);
+        edit (blob);
+        analysisElement (xml)->setAttribute (juce::String ("base64:") + name, blob.toBase64Encoding());
+    };
+}
+
+void writeIntAt (juce::MemoryBlock& block, size_t offset, juce::int32 value)
+{
+    const auto bits = juce::ByteOrder::swapIfBigEndian ((juce::uint32) value);
+    block.copyFrom (&bits, (int) offset, 4);
+}
+
+juce::MemoryBlock nestedXml (int depth)
+{
+    juce::String text ("<AurelithState>");
+    for (int i = 0; i < depth; ++i)
+        text << "<a>";
+    for (int i = 0; i < depth; ++i)
+        text << "</a>";
+    text << "</AurelithState>";
+    juce::MemoryOutputStream stream;
+    stream.writeInt (0x21324356);
+    stream.writeInt (text.getNumBytesAsUTF8());
+    stream << text;
+    stream.writeByte (0);
+    return stream.getMemoryBlock();
+}
+}
+
+// The analysed processor is built once for the suite and destroyed before JUCE shuts down.
+class SavedState : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { sharedAnalysed = std::make_unique<AnalysedProcessor>(); }
+    static void TearDownTestSuite() { sharedAnalysed.reset(); }
+};
+
+TEST_F (SavedState, TheContainerAndTheBlobsAreLaidOutByteForByte)
+{
+    auto& source = analysed();
+    const auto& state = source.state;
+    ASSERT_GT (state.getSize(), 9u);
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (state.getData()), 0x21324356u);
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (state.getData(), 4)), state.getSize() - 9);
+    EXPECT_EQ (state[state.getSize() - 1], 0);
+
+    auto xml = xmlOf (state);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "AurelithState");
+    EXPECT_TRUE (xml->hasAttribute ("refPath"));
+    EXPECT_EQ (xml->getStringAttribute ("refPath"), "");
+    EXPECT_EQ (xml->getIntAttribute ("language"), 1);
+    EXPECT_EQ (xml->getIntAttribute ("page"), 1);
+    EXPECT_EQ (xml->getFirstChildElement()->getTagName(), "PARAM");
+
+    auto* analysis = analysisElement (*xml);
+    ASSERT_NE (analysis, nullptr);
+    EXPECT_EQ (analysis, xml->getChildElement (xml->getNumChildElements() - 1)) << "Analysis comes last";
+    EXPECT_EQ (analysis->getIntAttribute ("version"), 1);
+    EXPECT_EQ (analysis->getDoubleAttribute ("sampleRate"), rate);
+
+    const auto spectrum = blobOf (*xml, "spectrum");
+    ASSERT_EQ (spectrum.getSize(), 32788u);
+    juce::MemoryInputStream spectrumStream (spectrum, false);
+    EXPECT_EQ (spectrumStream.readInt(), 4097);
+    EXPECT_EQ (spectrumStream.readInt64(), source.processor.mixSpectrum.frameCount);
+    spectrumStream.setPosition (12 + 8 * 100);
+    EXPECT_EQ (spectrumStream.readDouble(), source.processor.mixSpectrum.powerSum[100]);
+
+    const auto& dynamics = source.processor.mixDynamics;
+    const auto loudnessCount = dynamics.loudness.blocks.size();
+    const auto shortTermCount = dynamics.shortTermValues.size();
+    const auto timelineCount = dynamics.timeline.size();
+    ASSERT_GT (shortTermCount, 0u);
+    ASSERT_GT (timelineCount, 0u);
+
+    const auto dynamicsBytes = blobOf (*xml, "dynamics");
+    ASSERT_EQ (dynamicsBytes.getSize(), 53 + 8 * loudnessCount + 4 * shortTermCount + 4 * timelineCount);
+    juce::MemoryInputStream in (dynamicsBytes, false);
+    EXPECT_EQ (in.readDouble(), rate);
+    EXPECT_EQ (in.readByte(), 1);
+    EXPECT_EQ (in.readDouble(), dynamics.duration);
+    EXPECT_EQ (in.readFloat(), dynamics.samplePeak);
+    EXPECT_EQ (in.readFloat(), dynamics.truePeak);
+    EXPECT_EQ (in.readDouble(), dynamics.gatedEnergy);
+    EXPECT_EQ (in.readInt64(), dynamics.gatedSamples);
+    EXPECT_EQ (in.readInt(), (int) loudnessCount);
+    in.setPosition (45 + 8 * (juce::int64) loudnessCount);
+    EXPECT_EQ (in.readInt(), (int) shortTermCount);
+    EXPECT_EQ (in.readFloat(), (float) dynamics.shortTermValues[0]);
+    in.setPosition (49 + 8 * (juce::int64) loudnessCount + 4 * (juce::int64) shortTermCount);
+    EXPECT_EQ (in.readInt(), (int) timelineCount);
+
+    const auto loudness = blobOf (*xml, "loudness");
+    EXPECT_EQ (loudness.getSize(), 4 + 8 * source.processor.mixLoudness.blocks.size());
+}
+
+TEST_F (SavedState, ARestoreAtTheSameRateGivesBackTheAnalysisAndTheParameters)
+{
+    auto& source = analysed();
+    AurelithProcessor restored;
+    restore (restored, source.state);
+    restored.prepareToPlay (rate, blockSize);
+    restored.timerCallback();
+
+    const auto& a = source.processor;
+    const auto& b = restored;
+    EXPECT_EQ (b.analysisSampleRate, rate);
+    EXPECT_EQ (b.mixSpectrum.frameCount, a.mixSpectrum.frameCount);
+    EXPECT_EQ (b.mixSpectrum.powerSum, a.mixSpectrum.powerSum);
+    EXPECT_FALSE (b.mixSpectrum.hasSmoothedPower);
+    EXPECT_EQ (b.mixLoudness.blocks, a.mixLoudness.blocks);
+    EXPECT_TRUE (b.mixLoudness.recentEnergies.empty());
+    EXPECT_EQ (restored.mixLoudness.getIntegratedLoudness(), source.processor.mixLoudness.getIntegratedLoudness());
+
+    EXPECT_EQ (b.mixDynamics.sampleRate, rate);
+    EXPECT_EQ (b.mixDynamics.blockLength, 4800);
+    EXPECT_EQ (b.mixDynamics.hasData, a.mixDynamics.hasData);
+    EXPECT_EQ (b.mixDynamics.duration, a.mixDynamics.duration);
+    EXPECT_EQ (b.mixDynamics.samplePeak, a.mixDynamics.samplePeak);
+    EXPECT_EQ (b.mixDynamics.truePeak, a.mixDynamics.truePeak);
+    EXPECT_EQ (b.mixDynamics.gatedEnergy, a.mixDynamics.gatedEnergy);
+    EXPECT_EQ (b.mixDynamics.gatedSamples, a.mixDynamics.gatedSamples);
+    EXPECT_EQ (b.mixDynamics.loudness.blocks, a.mixDynamics.loudness.blocks);
+    EXPECT_TRUE (sameBits (b.mixDynamics.timeline, a.mixDynamics.timeline));
+    ASSERT_EQ (b.mixDynamics.shortTermValues.size(), a.mixDynamics.shortTermValues.size());
+    for (size_t i = 0; i < a.mixDynamics.shortTermValues.size(); ++i)
+        EXPECT_EQ (b.mixDynamics.shortTermValues[i], (double) (float) a.mixDynamics.shortTermValues[i]);
+    EXPECT_EQ (b.mixDynamics.position, StateBlobs::restoredPositionSeconds);
+
+    EXPECT_FLOAT_EQ (restored.trimValue->load(), savedTrimDb);
+    EXPECT_EQ (restored.autoGainValue->load(), 0.0f);
+    EXPECT_EQ ((int) restored.parameters.state.getProperty ("language"), 1);
+    EXPECT_EQ ((int) restored.parameters.state.getProperty ("page"), 1);
+    EXPECT_FALSE (restored.parameters.state.getChildWithName ("Analysis").isValid());
+
+    // Saving the restored processor writes the same analysis again.
+    auto again = xmlOf (save (restored));
+    auto first = xmlOf (source.state);
+    for (const char* name : { "spectrum", "loudness", "dynamics" })
+        EXPECT_EQ (blobOf (*again, name), blobOf (*first, name)) << name;
+}
+
+TEST_F (SavedState, TheFirstBlockAfterARestoreIsAJumpAndTheStoredValuesStand)
+{
+    AurelithProcessor restored;
+    restore (restored, analysed().state);
+    restored.prepareToPlay (rate, blockSize);
+    restored.timerCallback();
+    const auto blocks = restored.mixDynamics.loudness.blocks.size();
+    const auto peak = restored.mixDynamics.samplePeak;
+
+    // Quiet audio at the timeline's start: no window spans the restore.
+    const std::vector<float> quiet (4800 * 5, 0.001f);
+    ASSERT_TRUE (restored.dynamicsFifo.write (quiet.data(), quiet.data(), (int) quiet.size(), 0));
+    restored.timerCallback();
+
+    EXPECT_EQ (restored.mixDynamics.loudness.blocks.size(), blocks + 2) << "five new 100 ms blocks, a fresh window";
+    EXPECT_EQ (restored.mixDynamics.samplePeak, peak);
+}
+
+TEST_F (SavedState, ARestoreAtAnotherHostRateIsDiscardedByTheNextTick)
+{
+    AurelithProcessor restored;
+    restore (restored, analysed().state);
+    EXPECT_EQ (restored.analysisSampleRate, rate);
+    EXPECT_GT (restored.mixSpectrum.frameCount, 0);
+
+    restored.prepareToPlay (44100.0, blockSize);
+    restored.timerCallback();
+    EXPECT_EQ (restored.analysisSampleRate, 44100.0);
+    EXPECT_EQ (restored.mixSpectrum.frameCount, 0);
+    EXPECT_TRUE (restored.mixLoudness.blocks.empty());
+}
+
+TEST_F (SavedState, WithoutAnalysedFramesNoAnalysisIsSavedAndRestoringLeavesTheCurrentOne)
+{
+    AurelithProcessor fresh;
+    fresh.prepareToPlay (rate, blockSize);
+    fresh.timerCallback();
+    const auto empty = save (fresh);
+    auto xml = xmlOf (empty);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getChildByName ("Analysis"), nullptr);
+
+    AurelithProcessor target;
+    restore (target, analysed().state);
+    const auto frames = target.mixSpectrum.frameCount;
+    restore (target, empty);
+    EXPECT_EQ (target.mixSpectrum.frameCount, frames);
+    EXPECT_EQ (target.trimValue->load(), 0.0f) << "the parameters come back all the same";
+}
+
+// Each damaged state is restored into a processor that holds a small analysis of its own, trim
+// +3 dB and English on the spectrum page, and must leave it as the outcome says.
+TEST_F (SavedState, DamagedStatesRestoreWhatTheyCanAndNoMore)
+{
+    enum class Outcome
+    {
+        ignored,        // nothing changes
+        restored,       // parameters and the stored analysis
+        analysisReset,  // parameters; all three mix analysers empty
+        analysisKept,   // parameters; the processor's own analysis untouched
+    };
+
+    struct Case
+    {
+        const char* name;
+        XmlEdit xmlEdit;
+        BytesEdit bytesEdit;
+        Outcome outcome;
+        double dynamicsRate = rate;
+    };
+
+    const auto noEdit = XmlEdit();
+    const auto noBytes = BytesEdit();
+    const std::vector<Case> cases = {
+        { "undamaged", noEdit, noBytes, Outcome::restored },
+        { "eight bytes", noEdit, [] (juce::MemoryBlock& b) { b.setSize (8); }, Outcome::ignored },
+        { "wrong magic", noEdit, [] (juce::MemoryBlock& b) { b[0] = 0x57; }, Outcome::ignored },
+        { "length 0", noEdit, [] (juce::MemoryBlock& b) { writeIntAt (b, 4, 0); }, Outcome::ignored },
+        { "negative length", noEdit, [] (juce::MemoryBlock& b) { writeIntAt (b, 4, -5); }, Outcome::ignored },
+        { "length past the data", noEdit,
+          [] (juce::MemoryBlock& b) { writeIntAt (b, 4, (juce::int32) b.getSize() + 1000); }, Outcome::restored },
+        { "text that is not XML", noEdit, [] (juce::MemoryBlock& b) { b.fillWith ('x'); writeIntAt (b, 0, 0x21324356); },
+          Outcome::ignored },
+        { "wrong root tag", [] (juce::XmlElement& x) { x.setTagName ("OtherState"); }, noBytes, Outcome::ignored },
+        { "root tag in other letter case", [] (juce::XmlElement& x) { x.setTagName ("AURELITHSTATE"); }, noBytes,
+          Outcome::restored },
+        { "no Analysis child", [] (juce::XmlElement& x) { x.removeChildElement (analysisElement (x), true); }, noBytes,
+          Outcome::analysisKept },
+        { "version 2", setAnalysisAttribute ("version", "2"), noBytes, Outcome::analysisKept },
+        { "sampleRate 0", setAnalysisAttribute ("sampleRate", "0"), noBytes, Outcome::analysisKept },
+        { "sampleRate not a number", setAnalysisAttribute ("sampleRate", "fast"), noBytes, Outcome::analysisKept },
+        { "4096 bins", editBlob ("spectrum", [] (juce::MemoryBlock& b) { writeIntAt (b, 0, 4096); }), noBytes,
+          Outcome::analysisReset },
+        { "spectrum cut short", editBlob ("spectrum", [] (juce::MemoryBlock& b) { b.setSize (b.getSize() - 8); }),
+          noBytes, Outcome::analysisReset },
+        { "spectrum text not a block", setAnalysisAttribute ("base64:spectrum", "not a block"), noBytes,
+          Outcome::analysisReset },
+        { "spectrum announcing 2 GB", setAnalysisAttribute ("base64:spectrum", "2000000000.AAAA"), noBytes,
+          Outcome::analysisReset },
+        { "spectrum announcing a negative size", setAnalysisAttribute ("base64:spectrum", "-1.AAAA"), noBytes,
+          Outcome::analysisReset },
+        { "loudness count -1", setBlob ("loudness", countOnly (-1)), noBytes, Outcome::analysisReset },
+        { "loudness count 10000001", setBlob ("loudness", countOnly (10000001)), noBytes, Outcome::analysisReset },
+        { "no dynamics", [] (juce::XmlElement& x) { analysisElement (x)->removeAttribute ("base64:dynamics"); },
+          noBytes, Outcome::analysisReset },
+        { "short-term count -1", setBlob ("dynamics", dynamicsBlob (rate, -1, 0)), noBytes, Outcome::analysisReset },
+        { "short-term count 288001", setBlob ("dynamics", dynamicsBlob (rate, 288001, 0)), noBytes,
+          Outcome::analysisReset },
+        { "timeline count -1", setBlob ("dynamics", dynamicsBlob (rate, 0, -1)), noBytes, Outcome::analysisReset },
+        { "timeline count 72001", setBlob ("dynamics", dynamicsBlob (rate, 0, 72001)), noBytes, Outcome::analysisReset },
+        { "dynamics rate 7999.99", setBlob ("dynamics", dynamicsBlob (7999.99, 0, 0)), noBytes, Outcome::analysisReset },
+        { "dynamics rate 768000.01", setBlob ("dynamics", dynamicsBlob (768000.01, 0, 0)), noBytes,
+          Outcome::analysisReset },
+        { "dynamics rate NaN", setBlob ("dynamics", dynamicsBlob (std::nan (""), 0, 0)), noBytes,
+          Outcome::analysisReset },
+        { "short-term values cut short",
+          editBlob ("dynamics", [] (juce::MemoryBlock& b) { b = dynamicsBlob (rate, 10, 0); b.setSize (b.getSize() - 12); }),
+          noBytes, Outcome::analysisReset },
+        { "dynamics rate 8000", setBlob ("dynamics", dynamicsBlob (8000.0, 0, 0)), noBytes, Outcome::restored, 8000.0 },
+        { "dynamics rate 768000", setBlob ("dynamics", dynamicsBlob (768000.0, 3, 4)), noBytes, Outcome::restored,
+          768000.0 },
+        { "the largest counts", setBlob ("dynamics", dynamicsBlob (rate, 288000, 72000)), noBytes, Outcome::restored },
+        { "dynamics cut after its header",
+          editBlob ("dynamics", [] (juce::MemoryBlock& b) { b = dynamicsBlob (rate, 0, 0); b.setSize (41); }), noBytes,
+          Outcome::restored },
+    };
+
+    const auto& source = analysed();
+    const auto ownFrames = [] (AurelithProcessor& p)
+    {
+        p.resetAnalysis();
+        const auto noise = TestSignals::whiteNoise (3 * 8192, 0.5, 3);
+        p.mixSpectrum.process (noise.data(), noise.data(), (int) noise.size());
+        p.mixLoudness.addBlockEnergy (0.1);
+        return p.mixSpectrum.frameCount;
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto xml = xmlOf (source.state);
+        if (c.xmlEdit)
+            c.xmlEdit (*xml);
+        auto damaged = containerOf (*xml);
+        if (c.bytesEdit)
+            c.bytesEdit (damaged);
+
+        AurelithProcessor target;
+        restore (target, source.state);
+        const auto frames = ownFrames (target);
+        setParameter (target, "trim", 3.0f);
+        target.parameters.state.setProperty ("language", 0, nullptr);
+        target.parameters.state.setProperty ("page", 0, nullptr);
+
+        restore (target, damaged);
+
+        const bool parametersRestored = c.outcome != Outcome::ignored;
+        EXPECT_FLOAT_EQ (target.trimValue->load(), parametersRestored ? savedTrimDb : 3.0f);
+        EXPECT_EQ ((int) target.parameters.state.getProperty ("language"), parametersRestored ? 1 : 0);
+        EXPECT_EQ ((int) target.parameters.state.getProperty ("page"), parametersRestored ? 1 : 0);
+        EXPECT_FALSE (target.parameters.state.getChildWithName ("Analysis").isValid());
+        EXPECT_EQ (target.parameters.state.getType().toString(), "AurelithState");
+        EXPECT_EQ (target.analysisSampleRate, rate);
+
+        switch (c.outcome)
+        {
+            case Outcome::ignored:
+            case Outcome::analysisKept:
+                EXPECT_EQ (target.mixSpectrum.frameCount, frames);
+                EXPECT_EQ (target.mixLoudness.recentEnergies.size(), 1u);
+                break;
+            case Outcome::restored:
+                EXPECT_EQ (target.mixSpectrum.frameCount, source.processor.mixSpectrum.frameCount);
+                EXPECT_EQ (target.mixLoudness.blocks, source.processor.mixLoudness.blocks);
+                EXPECT_EQ (target.mixDynamics.sampleRate, c.dynamicsRate);
+                EXPECT_TRUE (target.mixDynamics.hasData);
+                EXPECT_EQ (target.mixDynamics.position, StateBlobs::restoredPositionSeconds);
+                break;
+            case Outcome::analysisReset:
+                EXPECT_EQ (target.mixSpectrum.frameCount, 0);
+                EXPECT_TRUE (target.mixLoudness.blocks.empty());
+                EXPECT_TRUE (target.mixLoudness.recentEnergies.empty());
+                EXPECT_FALSE (target.mixDynamics.hasData);
+                EXPECT_TRUE (target.mixDynamics.shortTermValues.empty());
+                EXPECT_TRUE (target.mixDynamics.timeline.empty());
+                EXPECT_TRUE (target.mixDynamics.loudness.blocks.empty());
+                break;
+        }
+    }
+}
+
+TEST_F (SavedState, HostileXmlIsIgnoredWithoutExhaustingTheStack)
+{
+    struct Case { const char* name; juce::MemoryBlock state; bool accepted; };
+    juce::String selfReferring ("<!DOCTYPE AurelithState [<!ENTITY a \"&a;&a;\">]><AurelithState refPath=\"&a;\"/>");
+    juce::MemoryBlock dtd;
+    juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("placeholder"), dtd);
+    {
+        juce::MemoryOutputStream stream;
+        stream.writeInt (0x21324356);
+        stream.writeInt (selfReferring.getNumBytesAsUTF8());
+        stream << selfReferring;
+        stream.writeByte (0);
+        dtd = stream.getMemoryBlock();
+    }
+    const Case cases[] = {
+        { "nested 100000 deep", nestedXml (100000), false },
+        { "nested 33 deep", nestedXml (33), false },
+        { "nested 31 deep", nestedXml (31), true },
+        { "entity that refers to itself", dtd, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        AurelithProcessor target;
+        setParameter (target, "trim", 3.0f);
+        restore (target, c.state);
+        // An accepted state without PARAM children sets every parameter to its default.
+        EXPECT_FLOAT_EQ (target.trimValue->load(), c.accepted ? 0.0f : 3.0f) << c.name;
+    }
+}
+
+TEST_F (SavedState, TextBetweenElementsIsDropped)
+{
+    auto xml = xmlOf (analysed().state);
+    xml->prependChildElement (juce::XmlElement::createTextElement ("stray text"));
+    analysisElement (*xml)->addTextElement ("more");
+
+    AurelithProcessor target;
+    restore (target, containerOf (*xml));
+    EXPECT_FLOAT_EQ (target.trimValue->load(), savedTrimDb);
+    EXPECT_EQ (target.mixSpectrum.frameCount, analysed().processor.mixSpectrum.frameCount);
+}
+
+TEST_F (SavedState, TheReferencePathComesBackAndIsKeptWhileItsFileIsUnreachable)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("aurelith-state-test");
+    const auto tone = TestSignals::sine (1000.0, rate, (int) rate, 0.25);
+    const auto existing = ReferenceTrackFixture::writeStereoWav (folder, tone, tone, rate);
+    const auto missing = folder.getChildFile ("unmounted").getChildFile ("song.wav").getFullPathName();
+
+    struct Case { const char* name; juce::String refPath; const char* status; juce::String detail; juce::String savedAgain; };
+    const Case cases[] = {
+        { "existing file", existing.getFullPathName(), "loading", existing.getFileName(), existing.getFullPathName() },
+        { "unreachable file", missing, "notFound", missing, missing },
+        { "path that is not absolute", "song.wav", "notFound", "song.wav", "song.wav" },
+        { "no reference", "", "noRef", "", "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto xml = xmlOf (analysed().state);
+        xml->setAttribute ("refPath", c.refPath);
+
+        AurelithProcessor target;
+        target.prepareToPlay (rate, blockSize);
+        restore (target, containerOf (*xml));
+        EXPECT_EQ (target.getStatus().code, c.status);
+        EXPECT_EQ (target.getStatus().detail, c.detail);
+        EXPECT_EQ (xmlOf (save (target))->getStringAttribute ("refPath"), c.savedAgain);
+        EXPECT_EQ (target.parameters.state.getProperty ("refPath").toString(), c.refPath);
+    }
+    folder.deleteRecursively();
+}
+
+TEST_F (SavedState, AnEmptyReferencePathLeavesALoadedReferenceInPlace)
+{
+    AurelithProcessor target;
+    target.prepareToPlay (rate, blockSize);
+    const auto ramp = ReferenceTrackFixture::rampChannel (1000, false);
+    target.onReferenceResult (ReferenceTrackFixture::makeTrack (target.streamingThread, ramp, ramp, rate, "/music/song.wav"), {});
+    target.timerCallback();
+    {
+        const juce::ScopedLock lock (target.statusLock);
+        target.referencePath = "/music/song.wav";
+    }
+
+    restore (target, analysed().state);
+    EXPECT_EQ (target.getStatus().code, "loaded");
+    ASSERT_NE (target.currentReference, nullptr);
+    EXPECT_EQ (xmlOf (save (target))->getStringAttribute ("refPath"), "/music/song.wav");
+}
