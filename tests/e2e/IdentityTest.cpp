@@ -1,5 +1,7 @@
 #include "tests/e2e/HostedPluginTest.h"
 
+#include "tools/host/HostedPrograms.h"
+
 namespace
 {
 // JUCE's VST3 wrapper builds the component's class ID from two fixed words and the
@@ -53,6 +55,15 @@ TEST_F (IdentityTest, InstanceReportsNameBusesMidiAndTail)
     EXPECT_EQ (p.getBus (false, 0)->getName(), "Output");
     EXPECT_EQ (p.getBus (true, 0)->getCurrentLayout(), juce::AudioChannelSet::stereo());
     EXPECT_EQ (p.getBus (false, 0)->getCurrentLayout(), juce::AudioChannelSet::stereo());
+}
+
+// Validators reject a program without a name, and JUCE publishes the one program as a list.
+TEST_F (IdentityTest, PublishesOneNamedProgram)
+{
+    const auto lists = HostedPrograms::read (plugin());
+    ASSERT_EQ (lists.size(), 1);
+    ASSERT_EQ (lists[0].programNames.size(), 1);
+    EXPECT_EQ (lists[0].programNames[0], "Default");
 }
 
 TEST_F (IdentityTest, SecondInstanceLoadsBesideTheFirst)

@@ -45,7 +45,7 @@ int HostApp::run()
     auto& instance = *loaded.instance;
 
     if (options.printInfo)
-        out << HostPrinter::identity (loaded.description);
+        out << HostPrinter::identity (loaded.description) << HostPrinter::programs (HostedPrograms::read (instance));
 
     if (options.printLayouts)
     {

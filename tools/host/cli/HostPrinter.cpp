@@ -25,6 +25,19 @@ juce::String identity (const juce::PluginDescription& d)
            + field ("file", d.fileOrIdentifier);
 }
 
+juce::String programs (const juce::Array<HostedPrograms::ProgramList>& lists)
+{
+    if (lists.isEmpty())
+        return field ("programs", "(no program list)");
+
+    juce::String text;
+
+    for (const auto& list : lists)
+        text << field ("programs", "\"" + list.name + "\": " + list.programNames.joinIntoString (", "));
+
+    return text;
+}
+
 juce::String layouts (const std::vector<LayoutLine>& lines)
 {
     juce::String text ("bus layouts:\n");

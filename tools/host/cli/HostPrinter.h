@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/host/HostedParameters.h"
+#include "tools/host/HostedPrograms.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -10,6 +11,8 @@
 namespace HostPrinter
 {
 juce::String identity (const juce::PluginDescription& description);
+
+juce::String programs (const juce::Array<HostedPrograms::ProgramList>& lists);
 
 struct LayoutLine
 {
