@@ -47,7 +47,13 @@ AurelithProcessor::~AurelithProcessor()
 {
     stopTimer();
 
-    loaderPool.removeAllJobs (true, jobShutdownTimeoutMs);
+    // A loader job stops at its next chunk, well within the time-out. One that has not (a decoder
+    // stuck inside a single read) must still never outlive the members it uses: it calls back into
+    // this processor and its track's reader joins streamingThread, and JUCE's pool would kill its
+    // thread by force. So past the time-out we keep waiting, without a limit, until runJob has
+    // returned; the job touches nothing of ours after that (its destructor uses no member).
+    if (! loaderPool.removeAllJobs (true, jobShutdownTimeoutMs))
+        loaderPool.removeAllJobs (true, -1);
 
     {
         // Only here is the current track destroyed inside the spin lock: audio may still be

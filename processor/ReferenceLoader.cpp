@@ -1,0 +1,34 @@
+#include "processor/AurelithProcessor.h"
+
+#include "platform/Platform.h"
+#include "processor/RefLoadJob.h"
+
+namespace
+{
+constexpr int cancelTimeoutMs = 5000;
+}
+
+void AurelithProcessor::loadReference (const juce::File& file)
+{
+    if (! file.existsAsFile())
+    {
+        // A missing file changes nothing else: a load under way keeps going.
+        setStatus (StatusCodes::notFound, file.getFullPathName());
+        return;
+    }
+
+    const auto fullPath = file.getFullPathName();
+
+    {
+        const juce::ScopedLock lock (statusLock);
+        referencePath = fullPath;
+    }
+
+    // A job that does not stop within the time-out reports nothing once it does; the new job
+    // waits behind it on the single worker.
+    loaderPool.removeAllJobs (true, cancelTimeoutMs);
+
+    loadingReference.store (true);
+    setStatus (StatusCodes::loading, platform::fileNameFromPath (fullPath));
+    loaderPool.addJob (new RefLoadJob (*this, fullPath, currentSampleRate.load()), true);
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "processor/AurelithProcessor.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <vector>
+
+// Source files for the reference loader and the means to wait for a load, for tests that drive
+// AurelithProcessor from the test thread (which stands in for the message thread).
+namespace LoaderFixtures
+{
+// Points TMPDIR at a fresh folder named after the running test, so that the decoded-reference
+// folder of this test holds only this test's files even when tests run in parallel. Call before
+// constructing a processor. Returns the new temporary folder.
+juce::File useFreshTemporaryFolder();
+
+// The decoded-reference folder (not created) and the files in it, whatever their names.
+juce::File decodedFolder();
+juce::Array<juce::File> decodedFiles();
+
+// A folder for source fixtures inside the current temporary folder.
+juce::File sourceFolder();
+
+// Writes channels (one vector each, equal lengths) with one of JUCE's writers. bits is the
+// sample size (32 with WAV means IEEE float); quality is the writer's quality index (Ogg).
+juce::File writeWithJuce (juce::AudioFormat& format, const juce::String& name,
+                          const std::vector<std::vector<float>>& channels, double sampleRate, int bits,
+                          int quality = 0);
+
+// Encodes channels (mono or stereo) to MP3 with the Debian encoder lame (ffmpeg as a fallback).
+// Returns a non-existent file when neither tool is installed.
+juce::File writeMp3 (const juce::String& name, const std::vector<std::vector<float>>& channels, double sampleRate);
+
+// All samples of a file as JUCE's reader for its format decodes them (the channels as stored).
+juce::AudioBuffer<float> readWhole (const juce::File& file);
+
+// Waits until no load is under way and the pool is idle (at most timeoutMs), then runs one timer
+// tick so that a handed-over track becomes current. Returns false on time-out.
+bool waitForLoad (AurelithProcessor& processor, int timeoutMs = 30000);
+
+// Waits until the pool has no job (queued or running). Returns false on time-out.
+bool waitForIdlePool (AurelithProcessor& processor, int timeoutMs = 30000);
+
+// A file whose WAV header claims numFrames frames of 16-bit audio but which holds none: decoding
+// it reads silence past the end, so a long load comes from a tiny fixture.
+juce::File writeHeaderOnlyWav (const juce::String& name, int numChannels, int sampleRate, juce::uint32 numFrames);
+}

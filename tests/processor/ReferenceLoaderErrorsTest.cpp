@@ -1,0 +1,293 @@
+#include "common/LoaderFixtures.h"
+#include "common/TestSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace LoaderFixtures;
+
+namespace
+{
+constexpr double hostRate = 48000.0;
+
+// Loads file and returns the status once the load has ended.
+ReferenceStatus loadAndWait (AurelithProcessor& processor, const juce::File& file, int timeoutMs = 30000)
+{
+    processor.loadReference (file);
+    EXPECT_TRUE (waitForLoad (processor, timeoutMs)) << file.getFileName() << " did not finish";
+    return processor.getStatus();
+}
+
+juce::MemoryBlock bytesOf (const juce::File& file)
+{
+    juce::MemoryBlock block;
+    file.loadFileAsData (block);
+    return block;
+}
+
+juce::File writeBytes (const juce::String& name, const void* data, size_t size)
+{
+    auto file = sourceFolder().getChildFile (name);
+    file.deleteFile();
+    if (size == 0)
+        file.create(); // replaceWithData would delete an empty file instead
+    else
+        file.replaceWithData (data, size);
+    return file;
+}
+
+// Offset of a four-character chunk id in the first kilobytes, or -1.
+int findChunk (const juce::MemoryBlock& block, const char* id)
+{
+    const auto* bytes = static_cast<const char*> (block.getData());
+    for (size_t i = 0; i + 4 <= juce::jmin (block.getSize(), (size_t) 4096); ++i)
+        if (std::memcmp (bytes + i, id, 4) == 0)
+            return (int) i;
+    return -1;
+}
+
+void putLittle32 (juce::MemoryBlock& block, int offset, juce::uint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        block[offset + i] = (char) ((value >> (8 * i)) & 0xff);
+}
+
+void putBig (juce::MemoryBlock& block, int offset, juce::uint64 value, int numBytes)
+{
+    for (int i = 0; i < numBytes; ++i)
+        block[offset + i] = (char) ((value >> (8 * (numBytes - 1 - i))) & 0xff);
+}
+}
+
+// A missing path reports "notFound" with the path and changes nothing else; a file no format
+// reads is "errOpen"; an audio file without samples is "errEmpty". No decoded file is left.
+TEST (ReferenceLoaderErrors, MissingUnreadableAndEmptyFiles)
+{
+    useFreshTemporaryFolder();
+    AurelithProcessor processor;
+    processor.prepareToPlay (hostRate, 512);
+
+    const auto missing = sourceFolder().getChildFile ("gone.wav");
+    processor.loadReference (missing);
+    EXPECT_EQ (processor.getStatus().code, "notFound");
+    EXPECT_EQ (processor.getStatus().detail, missing.getFullPathName());
+    EXPECT_FALSE (processor.loadingReference.load());
+    EXPECT_EQ (processor.loaderPool.getNumJobs(), 0);
+    processor.loadReference (sourceFolder()); // a folder is no file either
+    EXPECT_EQ (processor.getStatus().code, "notFound");
+    {
+        const juce::ScopedLock lock (processor.statusLock);
+        EXPECT_TRUE (processor.referencePath.isEmpty());
+    }
+
+    juce::WavAudioFormat wav;
+    const auto noSamples = writeWithJuce (wav, "empty.wav", { std::vector<float>() }, 48000.0, 16);
+    const auto valid = writeWithJuce (wav, "valid.wav", { TestSignals::sine (440.0, 48000.0, 4800, 0.5) }, 48000.0, 16);
+    const auto text = "this is not audio, whatever its name says. " + juce::String::repeatedString ("la ", 400);
+
+    struct Case { juce::File file; const char* code; };
+    const Case cases[] = {
+        { writeBytes ("text.wav", text.toRawUTF8(), text.getNumBytesAsUTF8()), "errOpen" },
+        { writeBytes ("text.mp3", text.toRawUTF8(), text.getNumBytesAsUTF8()), "errOpen" },
+        { writeBytes ("zero-bytes.wav", "", 0), "errOpen" },
+        { valid.copyFileTo (sourceFolder().getChildFile ("valid.txt")) ? sourceFolder().getChildFile ("valid.txt") : juce::File(), "errOpen" },
+        { noSamples, "errEmpty" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto status = loadAndWait (processor, c.file);
+        EXPECT_EQ (status.code, juce::String (c.code)) << c.file.getFileName();
+        EXPECT_TRUE (status.detail.isEmpty()) << c.file.getFileName();
+        EXPECT_EQ (processor.currentReference, nullptr);
+        EXPECT_TRUE (decodedFiles().isEmpty()) << c.file.getFileName();
+        const juce::ScopedLock lock (processor.statusLock);
+        EXPECT_EQ (processor.referencePath, c.file.getFullPathName());
+    }
+}
+
+// Exactly 1800 s is accepted; one sample more is "errTooLong" with the limit, 30 minutes.
+TEST (ReferenceLoaderErrors, ThirtyMinutesIsTheLimit)
+{
+    useFreshTemporaryFolder();
+    constexpr int rate = 8000;
+    constexpr int limitFrames = 1800 * rate;
+
+    juce::WavAudioFormat wav;
+    std::vector<float> samples ((size_t) limitFrames + 1, 0.0f);
+    for (size_t i = 0; i < samples.size(); i += 97)
+        samples[i] = 0.25f;
+    const auto tooLong = writeWithJuce (wav, "too-long.wav", { samples }, rate, 16);
+    samples.pop_back();
+    const auto atLimit = writeWithJuce (wav, "at-limit.wav", { samples }, rate, 16);
+
+    AurelithProcessor processor; // unprepared: the file is copied at its own rate
+
+    const auto refused = loadAndWait (processor, tooLong);
+    EXPECT_EQ (refused.code, "errTooLong");
+    EXPECT_EQ (refused.detail, "30");
+    EXPECT_TRUE (decodedFiles().isEmpty());
+
+    const auto accepted = loadAndWait (processor, atLimit, 120000);
+    EXPECT_EQ (accepted.code, "loaded");
+    ASSERT_NE (processor.currentReference, nullptr);
+    EXPECT_EQ (processor.currentReference->lengthInSamples, limitFrames);
+    EXPECT_DOUBLE_EQ (processor.currentReference->durationSeconds, 1800.0);
+}
+
+// Damaged and hostile files of every format end in an error status or a valid track: never a
+// crash or a hang, and never a stray decoded file.
+TEST (ReferenceLoaderErrors, DamagedAndHostileFilesEndCleanly)
+{
+    useFreshTemporaryFolder();
+    const int length = 22050;
+    const auto left = TestSignals::sine (440.0, 44100.0, length, 0.5);
+    const auto right = TestSignals::whiteNoise (length, 0.3, 9);
+
+    juce::WavAudioFormat wav;
+    juce::AiffAudioFormat aiff;
+    juce::FlacAudioFormat flac;
+    juce::OggVorbisAudioFormat ogg;
+
+    struct Source { const char* extension; juce::File file; };
+    std::vector<Source> sources = {
+        { ".wav", writeWithJuce (wav, "valid.wav", { left, right }, 44100.0, 16) },
+        { ".aiff", writeWithJuce (aiff, "valid.aiff", { left, right }, 44100.0, 16) },
+        { ".flac", writeWithJuce (flac, "valid.flac", { left, right }, 44100.0, 16) },
+        { ".ogg", writeWithJuce (ogg, "valid.ogg", { left, right }, 44100.0, 16, 4) },
+    };
+    const auto mp3 = writeMp3 ("valid.mp3", { left, right }, 44100.0);
+    if (mp3.existsAsFile())
+        sources.push_back ({ ".mp3", mp3 });
+    else
+        ADD_FAILURE() << "no MP3 encoder (lame or ffmpeg) installed: damaged MP3 files went untested";
+
+    using Damage = std::function<void (juce::MemoryBlock&, const juce::String& extension)>;
+    struct Variant { const char* name; Damage damage; };
+
+    const auto randomise = [] (juce::MemoryBlock& block, size_t from, int oneIn, juce::int64 seed)
+    {
+        juce::Random random (seed);
+        for (size_t i = from; i < block.getSize(); ++i)
+            if (random.nextInt (oneIn) == 0)
+                block[(int) i] = (char) random.nextInt (256);
+    };
+
+    const Variant variants[] = {
+        { "truncated-half", [] (juce::MemoryBlock& b, const juce::String&) { b.setSize (b.getSize() / 2); } },
+        { "truncated-100", [] (juce::MemoryBlock& b, const juce::String&) { b.setSize (juce::jmin ((size_t) 100, b.getSize())); } },
+        { "truncated-12", [] (juce::MemoryBlock& b, const juce::String&) { b.setSize (12); } },
+        { "corrupt-sparse", [&] (juce::MemoryBlock& b, const juce::String&) { randomise (b, b.getSize() / 4, 50, 21); } },
+        { "corrupt-dense", [&] (juce::MemoryBlock& b, const juce::String&) { randomise (b, 16, 3, 22); } },
+        { "garbage-after-header", [&] (juce::MemoryBlock& b, const juce::String&)
+          {
+              b.setSize (juce::jmin ((size_t) 4096, b.getSize()));
+              randomise (b, 64, 1, 23);
+          } },
+        { "huge-sizes", [] (juce::MemoryBlock& b, const juce::String& extension)
+          {
+              if (extension == ".wav")
+              {
+                  putLittle32 (b, 4, 0xfffffff0u);
+                  putLittle32 (b, findChunk (b, "data") + 4, 0xfffffff0u);
+              }
+              else if (extension == ".aiff")
+              {
+                  putBig (b, findChunk (b, "COMM") + 10, 0x7fffffffu, 4); // sample frames
+                  putBig (b, findChunk (b, "SSND") + 4, 0x7ffffff0u, 4);
+              }
+              else if (extension == ".flac")
+              {
+                  // STREAMINFO's 36-bit total sample count: the low nibble of byte 21, then bytes 22 to 25.
+                  b[21] = (char) (b[21] | 0x0f);
+                  putBig (b, 22, 0xffffffffu, 4);
+              }
+              else
+              {
+                  for (size_t i = 20; i < b.getSize(); i += 7)
+                      b[(int) i] = (char) 0xff;
+              }
+          } },
+        { "zero-channels", [] (juce::MemoryBlock& b, const juce::String& extension)
+          {
+              if (extension == ".wav")
+                  putBig (b, findChunk (b, "fmt ") + 10, 0, 2);
+              else if (extension == ".aiff")
+                  putBig (b, findChunk (b, "COMM") + 8, 0, 2);
+              else if (extension == ".ogg")
+                  b[28 + 11] = 0; // the identification header's channel count
+              else if (extension == ".flac")
+                  b[20] = (char) (b[20] & 0xf1); // STREAMINFO's channels - 1 = 0: a stereo stream claiming mono
+              else
+                  b[3] = (char) (b[3] | 0xc0); // first MP3 frame header: single channel
+          } },
+        { "many-channels", [] (juce::MemoryBlock& b, const juce::String& extension)
+          {
+              if (extension == ".wav")
+                  putBig (b, findChunk (b, "fmt ") + 10, 0xffff, 2);
+              else if (extension == ".aiff")
+                  putBig (b, findChunk (b, "COMM") + 8, 0x7fff, 2);
+              else if (extension == ".ogg")
+                  b[28 + 11] = (char) 255;
+          } },
+        { "extreme-rate", [] (juce::MemoryBlock& b, const juce::String& extension)
+          {
+              if (extension == ".wav")
+              {
+                  putLittle32 (b, findChunk (b, "fmt ") + 12, 0x7ffffff0u);
+                  putLittle32 (b, findChunk (b, "data") + 4, 0x7ffffff0u);
+              }
+              else if (extension == ".aiff")
+              {
+                  putBig (b, findChunk (b, "COMM") + 16, 0x7fff, 2); // 80-bit rate: infinity or NaN
+              }
+              else if (extension == ".flac")
+              {
+                  putBig (b, 18, 0, 2); // STREAMINFO's 20-bit sample rate: 0
+                  b[20] = (char) (b[20] & 0x0f);
+              }
+          } },
+    };
+
+    AurelithProcessor processor;
+    processor.prepareToPlay (hostRate, 512);
+
+    for (const auto& source : sources)
+    {
+        const auto original = bytesOf (source.file);
+        ASSERT_GT (original.getSize(), 200u);
+
+        for (const auto& variant : variants)
+        {
+            auto bytes = original;
+            variant.damage (bytes, source.extension);
+            const auto name = juce::String (variant.name) + source.extension;
+            SCOPED_TRACE (name.toStdString());
+            const auto file = writeBytes (name, bytes.getData(), bytes.getSize());
+
+            const auto status = loadAndWait (processor, file, 60000);
+            EXPECT_TRUE (status.code == "loaded" || status.code == "errOpen" || status.code == "errEmpty"
+                         || status.code == "errTooLong")
+                << status.code;
+            EXPECT_FALSE (processor.loadingReference.load());
+
+            const auto files = decodedFiles();
+            if (status.code == "loaded")
+            {
+                ASSERT_NE (processor.currentReference, nullptr);
+                EXPECT_EQ (files.size(), 1);
+                EXPECT_TRUE (processor.currentReference->tempFile.existsAsFile());
+                EXPECT_GE (processor.currentReference->lengthInSamples, 0);
+            }
+            else
+            {
+                EXPECT_TRUE (files.isEmpty());
+            }
+
+            processor.clearReference();
+            processor.timerCallback();
+            EXPECT_TRUE (decodedFiles().isEmpty());
+        }
+    }
+}
