@@ -38,6 +38,41 @@ bool startsWithIgnoringCase (const char* text, size_t start, size_t end, const c
     return true;
 }
 
+// Well-formed UTF-8 only: JUCE's decoder trusts a lead byte's announced length and can read past
+// the end of a string that ends inside a sequence.
+bool isValidUtf8 (const char* text, size_t numBytes)
+{
+    size_t i = 0;
+
+    while (i < numBytes)
+    {
+        const auto lead = (unsigned char) text[i++];
+
+        if (lead < 0x80)
+            continue;
+
+        int numContinuations = 0;
+
+        if (lead >= 0xc2 && lead <= 0xdf)
+            numContinuations = 1;
+        else if (lead >= 0xe0 && lead <= 0xef)
+            numContinuations = 2;
+        else if (lead >= 0xf0 && lead <= 0xf4)
+            numContinuations = 3;
+        else
+            return false;
+
+        if (numBytes - i < (size_t) numContinuations)
+            return false;
+
+        for (int k = 0; k < numContinuations; ++k)
+            if (((unsigned char) text[i++] & 0xc0) != 0x80)
+                return false;
+    }
+
+    return true;
+}
+
 // Whether a "size.chars" block text can hold the size it announces; JUCE writes exactly
 // ceil (8 x size / 6) characters after the dot and allocates the size before decoding.
 bool isAcceptableBlockText (const juce::String& text)
@@ -85,6 +120,9 @@ namespace StateXml
 {
 bool isSafeToParse (const char* text, size_t numBytes)
 {
+    if (! isValidUtf8 (text, numBytes))
+        return false;
+
     int depth = 0;
     size_t i = 0;
 

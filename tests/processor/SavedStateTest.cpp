@@ -166,20 +166,25 @@ void writeIntAt (juce::MemoryBlock& block, size_t offset, juce::int32 value)
     block.copyFrom (&bits, (int) offset, 4);
 }
 
-juce::MemoryBlock nestedXml (int depth)
+// A container around text given byte for byte, as JUCE's writer lays it out.
+juce::MemoryBlock rawContainer (const std::string& text)
 {
-    juce::String text ("<AurelithState>");
-    for (int i = 0; i < depth; ++i)
-        text << "<a>";
-    for (int i = 0; i < depth; ++i)
-        text << "</a>";
-    text << "</AurelithState>";
     juce::MemoryOutputStream stream;
     stream.writeInt (0x21324356);
-    stream.writeInt (text.getNumBytesAsUTF8());
-    stream << text;
+    stream.writeInt ((int) text.size());
+    stream.write (text.data(), text.size());
     stream.writeByte (0);
     return stream.getMemoryBlock();
+}
+
+juce::MemoryBlock nestedXml (int depth)
+{
+    std::string text ("<AurelithState>");
+    for (int i = 0; i < depth; ++i)
+        text += "<a>";
+    for (int i = 0; i < depth; ++i)
+        text += "</a>";
+    return rawContainer (text + "</AurelithState>");
 }
 }
 
@@ -491,22 +496,15 @@ TEST_F (SavedState, DamagedStatesRestoreWhatTheyCanAndNoMore)
 TEST_F (SavedState, HostileXmlIsIgnoredWithoutExhaustingTheStack)
 {
     struct Case { const char* name; juce::MemoryBlock state; bool accepted; };
-    juce::String selfReferring ("<!DOCTYPE AurelithState [<!ENTITY a \"&a;&a;\">]><AurelithState refPath=\"&a;\"/>");
-    juce::MemoryBlock dtd;
-    juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("placeholder"), dtd);
-    {
-        juce::MemoryOutputStream stream;
-        stream.writeInt (0x21324356);
-        stream.writeInt (selfReferring.getNumBytesAsUTF8());
-        stream << selfReferring;
-        stream.writeByte (0);
-        dtd = stream.getMemoryBlock();
-    }
     const Case cases[] = {
         { "nested 100000 deep", nestedXml (100000), false },
         { "nested 33 deep", nestedXml (33), false },
         { "nested 31 deep", nestedXml (31), true },
-        { "entity that refers to itself", dtd, false },
+        { "entity that refers to itself",
+          rawContainer ("<!DOCTYPE AurelithState [<!ENTITY a \"&a;&a;\">]><AurelithState refPath=\"&a;\"/>"), false },
+        { "text ending inside a UTF-8 sequence", rawContainer ("<AurelithState refPath=\"\xe2\x82"), false },
+        { "stray UTF-8 continuation byte", rawContainer ("<AurelithState page=\"\x82\"/>"), false },
+        { "well-formed UTF-8", rawContainer ("<AurelithState page=\"\xe2\x82\xac\"/>"), true },
     };
 
     for (const auto& c : cases)
