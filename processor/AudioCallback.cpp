@@ -81,9 +81,9 @@ void AurelithProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     juce::int64 hostPosition = 0;
     bool hasHostPosition = false;
 
-    if (auto* playHead = getPlayHead())
+    if (auto* hostPlayHead = getPlayHead())
     {
-        if (const auto position = playHead->getPosition())
+        if (const auto position = hostPlayHead->getPosition())
         {
             playing = position->getIsPlaying();
             if (const auto timeInSamples = position->getTimeInSamples())
