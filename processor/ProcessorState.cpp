@@ -14,8 +14,24 @@ const juce::Identifier sampleRateId ("sampleRate");
 const juce::Identifier spectrumId ("spectrum");
 const juce::Identifier loudnessId ("loudness");
 const juce::Identifier dynamicsId ("dynamics");
+const juce::Identifier parameterType ("PARAM");
+const juce::Identifier parameterValueId ("value");
 
 constexpr int analysisVersion = 1;
+
+// A stored parameter value that is not a finite number (NaN, an infinity) would reach the audio
+// as it is; without its value the parameter takes its default instead.
+void dropNonFiniteParameterValues (juce::ValueTree& state)
+{
+    for (auto child : state)
+    {
+        if (! child.hasType (parameterType) || ! child.hasProperty (parameterValueId))
+            continue;
+
+        if (! std::isfinite ((double) child.getProperty (parameterValueId)))
+            child.removeProperty (parameterValueId, nullptr);
+    }
+}
 
 void removeAnalysisChildren (juce::ValueTree& state)
 {
@@ -82,6 +98,7 @@ void AurelithProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     readAnalysis (state);
     removeAnalysisChildren (state);
+    dropNonFiniteParameterValues (state);
     parameters.replaceState (state);
 
     if (refPath.isEmpty())

@@ -578,3 +578,20 @@ TEST_F (SavedState, AnEmptyReferencePathLeavesALoadedReferenceInPlace)
     ASSERT_NE (target.currentReference, nullptr);
     EXPECT_EQ (xmlOf (save (target))->getStringAttribute ("refPath"), "/music/song.wav");
 }
+
+TEST_F (SavedState, ParameterValuesThatAreNotFiniteNumbersRestoreAsTheDefault)
+{
+    for (const char* value : { "nan", "inf", "-inf" })
+    {
+        auto xml = xmlOf (analysed().state);
+        for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+            if (param->getStringAttribute ("id") == "trim")
+                param->setAttribute ("value", value);
+
+        AurelithProcessor target;
+        setParameter (target, "trim", 3.0f);
+        restore (target, containerOf (*xml));
+        EXPECT_EQ (target.trimValue->load(), 0.0f) << value;
+        EXPECT_EQ (target.autoGainValue->load(), 0.0f) << value << ": the other values are restored";
+    }
+}
