@@ -1,12 +1,11 @@
 #include "tests/e2e/HostedPluginTest.h"
 
+#include "tests/e2e/E2eTemporaryFolder.h"
 #include "tools/host/HostMessageLoop.h"
 #include "tools/host/HostedState.h"
-
-#include <juce_audio_formats/juce_audio_formats.h>
+#include "tools/host/WavFileSink.h"
 
 #include <cmath>
-#include <cstdlib>
 
 namespace
 {
@@ -29,16 +28,11 @@ juce::File writeReference (const juce::File& folder)
         for (int c = 0; c < 2; ++c)
             samples.setSample (c, i, (float) (referenceAmplitude * std::sin (2.0 * juce::MathConstants<double>::pi * toneHz * i / sampleRate)));
 
-    auto file = folder.getChildFile ("louder-reference.wav");
-    file.deleteFile();
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::OutputStream> stream (file.createOutputStream().release());
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sampleRate, 2, 32, {}, 0));
-    if (writer != nullptr)
-    {
-        stream.release();
-        writer->writeFromAudioSampleBuffer (samples, 0, length);
-    }
+    const auto file = folder.getChildFile ("louder-reference.wav");
+    WavFileSink sink;
+    juce::String error;
+    if (sink.open (file, sampleRate, 2, error))
+        sink.write (samples, 0, length);
     return file;
 }
 
@@ -94,17 +88,8 @@ using AutoGainStateTest = HostedPluginTest;
 // reference plays matched again before any new mix audio has been measured.
 TEST_F (AutoGainStateTest, TheReferencePlaysLoudnessMatchedAndTheSessionComesBack)
 {
-    const auto temporary = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                               .getParentDirectory()
-                               .getChildFile ("test-tmp")
-                               .getChildFile ("e2e-auto-gain");
-    temporary.deleteRecursively();
-    ASSERT_TRUE (temporary.createDirectory());
-#if JUCE_WINDOWS
-    _putenv_s ("TMP", temporary.getFullPathName().toRawUTF8());
-#else
-    setenv ("TMPDIR", temporary.getFullPathName().toRawUTF8(), 1);
-#endif
+    const auto temporary = useE2eTemporaryFolder ("e2e-auto-gain");
+    ASSERT_TRUE (temporary.isDirectory());
     const auto reference = writeReference (temporary);
     ASSERT_TRUE (reference.existsAsFile());
 
