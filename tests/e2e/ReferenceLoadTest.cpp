@@ -1,11 +1,10 @@
+#include "tests/e2e/E2eTemporaryFolder.h"
 #include "tests/e2e/HostedPluginTest.h"
 
 #include "tools/host/HostMessageLoop.h"
 #include "tools/host/HostedState.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
-
-#include <cstdlib>
 
 namespace
 {
@@ -47,18 +46,8 @@ using ReferenceLoadTest = HostedPluginTest;
 // once loaded, the reference plays at the host's timeline position, wrapping at its end.
 TEST_F (ReferenceLoadTest, SavedReferencePathLoadsAndPlaysInStepWithTheTimeline)
 {
-    // The plug-in runs in this process: its decoded files go where this test says.
-    const auto temporary = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                               .getParentDirectory()
-                               .getChildFile ("test-tmp")
-                               .getChildFile ("e2e-reference-load");
-    temporary.deleteRecursively();
-    ASSERT_TRUE (temporary.createDirectory());
-#if JUCE_WINDOWS
-    _putenv_s ("TMP", temporary.getFullPathName().toRawUTF8());
-#else
-    setenv ("TMPDIR", temporary.getFullPathName().toRawUTF8(), 1);
-#endif
+    const auto temporary = useE2eTemporaryFolder ("e2e-reference-load");
+    ASSERT_TRUE (temporary.isDirectory());
 
     const auto reference = writeReference (temporary);
     ASSERT_TRUE (reference.existsAsFile());
