@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Aurelith VST3 (Release, Linux and, where the cross tools are installed, Windows)
-# and the test host, then runs the plug-in through the host's VST3 interface on generated audio
-# and prints what it reports. Extra arguments go to the host (see: aurelith-host --help).
+# and the test host, then runs the plug-in through the host's VST3 interface as a session would:
+# a generated mix plays while a generated reference loads, the monitor flips to REF, and the
+# measurements of both, the reference's cutoff and the matched playback gain are printed.
+# Extra arguments go to the host instead (see: aurelith-host --help), for example
+#   scripts/run-main.sh --compare my-reference.flac --input my-mix.wav
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 cd "$repo"
@@ -20,4 +23,4 @@ echo
 if [ $# -gt 0 ]; then
     exec "$host" "$bundle" "$@"
 fi
-exec "$host" "$bundle" --info --layouts --params --run --input sine:1000:-18 --seconds 5
+exec "$host" "$bundle" --info --layouts --params --compare

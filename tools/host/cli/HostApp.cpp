@@ -1,6 +1,7 @@
 #include "tools/host/cli/HostApp.h"
 
 #include "tools/host/BusLayouts.h"
+#include "tools/host/ComparisonRun.h"
 #include "tools/host/HostedParameters.h"
 #include "tools/host/HostedState.h"
 #include "tools/host/HostMessageLoop.h"
@@ -61,6 +62,9 @@ int HostApp::run()
         return failed;
 
     if (options.runAudio && ! runAudio (instance))
+        return failed;
+
+    if (options.compare && ! runComparison (instance))
         return failed;
 
     HostMessageLoop::runFor (options.waitMs);
@@ -238,4 +242,40 @@ int HostApp::checkStateRoundTrip (juce::AudioPluginInstance& instance, const juc
     out << "state round trip: all " << instance.getParameters().size() << " parameters restored in a second instance\n";
     out.flush();
     return done;
+}
+
+bool HostApp::runComparison (juce::AudioPluginInstance& instance)
+{
+    juce::String error;
+    ComparisonRun::Settings settings;
+    if (options.sampleRate > 0.0)
+        settings.sampleRate = options.sampleRate;
+    settings.blockSize = options.blockSize;
+    if (options.seconds > 0.0)
+        settings.mixSeconds = settings.referenceSeconds = juce::jmax (4.0, options.seconds);
+
+    const bool explicitInput = options.input != HostOptions().input;
+    auto mix = SignalSourceFactory::create (explicitInput ? options.input : "noise:-26", settings.sampleRate, error);
+    if (mix == nullptr)
+        return complain (error);
+
+    juce::TemporaryFile generated ("aurelith-reference.wav");
+    auto reference = juce::File::getCurrentWorkingDirectory().getChildFile (options.referencePath);
+    if (options.referencePath == "generated")
+    {
+        reference = generated.getFile();
+        if (! ComparisonRun::writeGeneratedReference (reference, error))
+            return complain (error);
+    }
+
+    out << "Mix: " << (explicitInput ? options.input : juce::String ("generated noise")) << "\n"
+        << "Reference: " << (options.referencePath == "generated" ? juce::String ("generated (44.1 kHz, 20 s)") : reference.getFullPathName()) << "\n"
+        << "Session: " << settings.sampleRate << " Hz, " << settings.blockSize << "-sample blocks\n\n";
+
+    ComparisonRun::Report report;
+    if (! ComparisonRun::run (instance, *mix, reference, settings, report, error))
+        return complain (error);
+
+    out << ComparisonRun::format (report);
+    return true;
 }

@@ -31,6 +31,7 @@ private:
     bool applyState (juce::AudioPluginInstance& instance);
     bool applyParameters (juce::AudioPluginInstance& instance);
     bool runAudio (juce::AudioPluginInstance& instance);
+    bool runComparison (juce::AudioPluginInstance& instance);
     int checkStateRoundTrip (juce::AudioPluginInstance& instance, const juce::PluginDescription& description);
 
     const HostOptions& options;

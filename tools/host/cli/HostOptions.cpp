@@ -229,6 +229,13 @@ bool HostOptions::parse (const juce::StringArray& arguments, HostOptions& option
 
             options.waitMs = (int) number;
         }
+        else if (arg == "--compare")
+        {
+            options.compare = askedForSomething = true;
+
+            if (i + 1 < arguments.size() && ! arguments[i + 1].startsWith ("-"))
+                options.referencePath = arguments[++i];
+        }
         else if (arg == "--run")
         {
             options.runAudio = askedForSomething = true;
@@ -302,6 +309,12 @@ Audio
   --samples N            length of the run in samples
   --output FILE.wav      write the plug-in's output as 32-bit float WAV
   --run                  process audio with the defaults above
+
+Comparing with a reference
+  --compare [REFERENCE]  play the input as the mix (default noise), load REFERENCE (an audio
+                         file; default: a generated one) through the saved state's refPath,
+                         flip the monitor to REF and print the measurements of the mix, the
+                         reference and the reference as played, with the playback gain
   --wait MS              keep the message loop running for MS ms after the audio, so the
                          plug-in's timer can take up what it produced
 

@@ -36,6 +36,11 @@ struct HostOptions
     // How long the message loop runs after the audio, so that the plug-in's timer can work.
     int waitMs = 0;
 
+    // The main job: play the input as a mix against a reference ("generated" or a file),
+    // flip the monitor and print what was measured.
+    bool compare = false;
+    juce::String referencePath = "generated";
+
     bool showHelp = false;
 
     // Reads the arguments after the program name. Returns false with an error for anything it
