@@ -49,7 +49,9 @@ void AurelithProcessor::timerCallback()
     refSpectrumFifo.readAll ([this] (const float* left, const float* right, int numSamples)
                              { refSpectrum.process (left, right, numSamples); });
 
-    for (;;)
+    // Only what is ready now: a producer that outpaces the drain (a host rendering faster than
+    // real time) must not keep one tick, and with it the message thread, busy for ever.
+    for (int blocksLeft = dynamicsFifo.getNumBlocksReady(); blocksLeft > 0; --blocksLeft)
     {
         // A block that wrapped around the ring's end comes in two pieces; the running position
         // carries on from the first into the second.
@@ -70,7 +72,8 @@ void AurelithProcessor::timerCallback()
             break;
     }
 
-    for (double energy = 0.0; blockEnergyFifo.read (energy);)
+    double energy = 0.0;
+    for (int energiesLeft = blockEnergyFifo.getNumReady(); energiesLeft > 0 && blockEnergyFifo.read (energy); --energiesLeft)
         mixLoudness.addBlockEnergy (energy);
 
     autoGainMatched = false;
