@@ -22,6 +22,10 @@ juce::File getDecodedReferenceFolder (bool createIfMissing);
 // The same, under a given temporary folder.
 juce::File getDecodedReferenceFolderIn (const juce::File& temporaryFolder, bool createIfMissing);
 
+// Points this process's temporary folder (what getSystemTemporaryFolder answers) at folder, for
+// tests that keep decoded references out of the user's folder. Not thread-safe.
+void setTemporaryFolderForThisProcess (const juce::File& folder);
+
 // The last-write time of a file in milliseconds since 1970, or 0 when it cannot be read.
 juce::int64 getFileLastWriteTimeMs (const juce::File& file);
 

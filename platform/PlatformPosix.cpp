@@ -58,6 +58,11 @@ juce::File getDecodedReferenceFolderIn (const juce::File& temporaryFolder, bool 
     return isPrivateDirectory (folder) ? folder : juce::File();
 }
 
+void setTemporaryFolderForThisProcess (const juce::File& folder)
+{
+    setenv ("TMPDIR", folder.getFullPathName().toRawUTF8(), 1);
+}
+
 juce::int64 getFileLastWriteTimeMs (const juce::File& file)
 {
     struct stat info {};

@@ -48,6 +48,12 @@ juce::File getDecodedReferenceFolderIn (const juce::File& temporaryFolder, bool 
     return folder;
 }
 
+void setTemporaryFolderForThisProcess (const juce::File& folder)
+{
+    // GetTempPathW reads TMP first.
+    SetEnvironmentVariableW (L"TMP", folder.getFullPathName().toWideCharPointer());
+}
+
 juce::int64 getFileLastWriteTimeMs (const juce::File& file)
 {
     WIN32_FILE_ATTRIBUTE_DATA attributes {};

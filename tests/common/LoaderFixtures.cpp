@@ -10,10 +10,8 @@ namespace LoaderFixtures
 {
 juce::File useFreshTemporaryFolder()
 {
-    static const juce::String baseFolder = [] {
-        const char* tmpdir = std::getenv ("TMPDIR");
-        return juce::String (tmpdir != nullptr ? tmpdir : "/tmp");
-    }();
+    // The folder ctest gave the whole binary, taken once before any test moves it.
+    static const juce::String baseFolder = platform::getSystemTemporaryFolder().getFullPathName();
 
     juce::String name ("loader-test");
     if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info())
@@ -23,11 +21,7 @@ juce::File useFreshTemporaryFolder()
     folder.deleteRecursively();
     folder.createDirectory();
 
-#if JUCE_WINDOWS
-    _putenv_s ("TMP", folder.getFullPathName().toRawUTF8());
-#else
-    setenv ("TMPDIR", folder.getFullPathName().toRawUTF8(), 1);
-#endif
+    platform::setTemporaryFolderForThisProcess (folder);
     return folder;
 }
 

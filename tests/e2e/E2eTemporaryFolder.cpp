@@ -1,4 +1,5 @@
 #include "tests/e2e/E2eTemporaryFolder.h"
+#include "platform/Platform.h"
 
 #include <cstdlib>
 
@@ -13,10 +14,6 @@ juce::File useE2eTemporaryFolder (const juce::String& name)
     if (! folder.createDirectory())
         return {};
 
-#if JUCE_WINDOWS
-    _putenv_s ("TMP", folder.getFullPathName().toRawUTF8());
-#else
-    setenv ("TMPDIR", folder.getFullPathName().toRawUTF8(), 1);
-#endif
+    platform::setTemporaryFolderForThisProcess (folder);
     return folder;
 }
