@@ -82,8 +82,15 @@ TEST (StateAndTimerThreads, SaveRestoreAndLoadsRunWhileTheTimerTicksAndAudioPlay
 
     // The host's thread: saves, restores with each kind of refPath, and direct loads.
     juce::Random random (4);
-    const auto deadline = juce::Time::getMillisecondCounter() + 3000;
-    while (juce::Time::getMillisecondCounter() < deadline)
+    // At least three seconds, and on a slow or loaded machine (sanitizers) until enough of each
+    // has happened to mean something, within a bound.
+    const auto start = juce::Time::getMillisecondCounter();
+    auto enoughDone = [&]
+    {
+        const auto elapsed = juce::Time::getMillisecondCounter() - start;
+        return elapsed >= 60000 || (elapsed >= 3000 && ticks.load() > 20 && restores.load() > 10);
+    };
+    while (! enoughDone())
     {
         const int action = random.nextInt (6);
         juce::MemoryBlock saved;
