@@ -38,3 +38,24 @@ add_test (NAME windows_import_check_rejects_runtime_dll
 set_tests_properties (windows_import_check_rejects_runtime_dll PROPERTIES
     LABELS "windows"
     PASS_REGULAR_EXPRESSION "imports zlib1\\.dll, which is not a Windows system DLL")
+
+# GoogleTest has no MinGW package: build it from Debian's googletest sources with the cross
+# compiler, and let the tests' find_package (GTest) find these targets. The tests then run under
+# Wine through the toolchain's emulator; they are listed when ctest runs rather than at build
+# time, so building never starts Wine.
+if (AURELITH_BUILD_TESTS AND CMAKE_CROSSCOMPILING)
+    set (AURELITH_GOOGLETEST_SOURCE "/usr/src/googletest" CACHE PATH "Debian's GoogleTest sources")
+    if (NOT EXISTS "${AURELITH_GOOGLETEST_SOURCE}/CMakeLists.txt")
+        message (FATAL_ERROR "GoogleTest sources missing: apt-get install googletest")
+    endif()
+
+    set (BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+    set (INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    add_subdirectory ("${AURELITH_GOOGLETEST_SOURCE}" "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL SYSTEM)
+
+    file (WRITE "${CMAKE_BINARY_DIR}/mingw-gtest/GTestConfig.cmake"
+          "# GTest::gtest and GTest::gtest_main are built from source in this tree.\n")
+    set (GTest_DIR "${CMAKE_BINARY_DIR}/mingw-gtest" CACHE PATH "" FORCE)
+
+    set (CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
+endif()

@@ -4,6 +4,8 @@
 #
 # Usage: scripts/build-windows.sh [build-folder]      (default: build-win in the repo)
 #   BUILD_TYPE   Release (default) or Debug; both link with lld
+#   TESTS        ON builds the tests too (GoogleTest from Debian's sources), to run under Wine
+#                with ctest; default OFF
 #   JOBS         parallel jobs (default: number of cores)
 #   Further CMake options can be passed in CMAKE_ARGS, e.g. CMAKE_ARGS="-DAURELITH_BUILD_TOOLS=OFF".
 #
@@ -18,13 +20,12 @@ jobs="${JOBS:-$(nproc)}"
 
 "$repo/scripts/build-mingw-deps.sh"
 
-# GoogleTest and Google Benchmark are host packages without MinGW builds, so the unit tests and
-# benchmarks stay Linux-only; the Windows build checks the DLL and runs programs under Wine.
+# Google Benchmark has no MinGW build: the benchmarks are measured on Linux only.
 # shellcheck disable=SC2086
 cmake -S "$repo" -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE="$build_type" \
-    -DAURELITH_BUILD_TESTS=OFF \
+    -DAURELITH_BUILD_TESTS="${TESTS:-OFF}" \
     -DAURELITH_BUILD_BENCH=OFF \
     ${CMAKE_ARGS:-}
 
