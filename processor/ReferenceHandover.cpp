@@ -35,6 +35,9 @@ void AurelithProcessor::onReferenceResult (std::unique_ptr<ReferenceTrack> track
 
 void AurelithProcessor::clearReference()
 {
+    // Serialised with loadReference and a state restore on another thread (see loadReference).
+    const juce::ScopedLock analysis (analysisLock);
+
     loaderPool.removeAllJobs (true, cancelTimeoutMs);
     loadingReference.store (false);
 

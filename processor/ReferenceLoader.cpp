@@ -10,6 +10,11 @@ constexpr int cancelTimeoutMs = 5000;
 
 void AurelithProcessor::loadReference (const juce::File& file)
 {
+    // Loads and clears come from the editor, the timer and a host's state restore, possibly on
+    // different threads; the analysis lock (re-entrant, and always taken before the status lock)
+    // keeps each one's path, status and job together.
+    const juce::ScopedLock analysis (analysisLock);
+
     if (! file.existsAsFile())
     {
         // A missing file changes nothing else: a load under way keeps going.
