@@ -5,8 +5,11 @@
 #
 # Scans the bundle with Ardour's VST3 scanner (headless Ardour reads only the scan cache),
 # creates a session with Aurelith on the master bus, sets a parameter, rolls the transport,
-# saves, then loads the saved session again and checks what came back. Everything Ardour
-# writes (configuration, scan cache, session) stays under WORK_DIR.
+# saves, then loads the saved session again and checks what came back. Then the saved state is
+# made to name a generated WAV reference as refPath; the session is reopened, a mix is played
+# through it and saved again, and the new state must still name the reference and hold the
+# mix analysis. Everything Ardour writes (configuration, scan cache, session) stays under
+# WORK_DIR.
 #
 # Exit status: 0 passed, 77 Ardour 7 is not installed (the test is skipped), anything else
 # failed.
@@ -24,6 +27,9 @@ if ! command -v ardour7-lua > /dev/null; then
     echo "Ardour 7 is not installed (no ardour7-lua): skipping"
     exit $skip
 fi
+
+command -v sox > /dev/null || fail "sox is not installed (it writes the reference WAV)"
+command -v python3 > /dev/null || fail "python3 is not installed (it edits the stored plug-in state)"
 
 # Ardour keeps its helper programs and libraries in its own folder under the system library
 # folder; the scanner needs that folder on the library path.
@@ -58,6 +64,7 @@ session_dir="$work/session"
 session_name=aurelith
 create_log="$work/create.log"
 verify_log="$work/verify.log"
+reference_log="$work/reference.log"
 
 echo "== creating the session"
 timeout $timeout_seconds ardour7-lua "$here/aurelith-session.lua" create "$session_dir" "$session_name" \
@@ -109,7 +116,8 @@ grep -q 'name="Aurelith".*type="vst3"' "$session_file" || fail "the saved sessio
 
 # The plug-in's own state, as Ardour stored it: base64 after Ardour's VST3 chunk header, with
 # the plug-in's parameter tree inside.
-chunk=$(sed -n 's:.*<chunk>\(.*\)</chunk>.*:\1:p' "$session_file" | head -n 1)
+stored_state() { sed -n 's:.*<chunk>\(.*\)</chunk>.*:\1:p' "$session_file" | head -n 1; }
+chunk=$(stored_state)
 [ -n "$chunk" ] || fail "the saved session holds no plug-in state"
 echo "$chunk" | base64 -d | grep -aq '<AurelithState' || fail "the stored plug-in state is not Aurelith's"
 echo "$chunk" | base64 -d | grep -aq 'id="b4Gain" value="6.0"' \
@@ -117,4 +125,33 @@ echo "$chunk" | base64 -d | grep -aq 'id="b4Gain" value="6.0"' \
 echo "$chunk" | base64 -d | grep -aq 'id="b4Freq" value="1000.0"' \
     || fail "the stored plug-in state does not hold EQ 4 Freq = 1000 Hz"
 
-echo "PASSED: Aurelith inserted in Ardour with its 35 parameters, transport rolled, session saved and reloaded"
+# The round trip with a reference: the saved state names a WAV (10 s of pink noise, stereo,
+# 48 kHz) as refPath; reopened, the plug-in loads it in the background, and the next save must
+# still name it, now with the analysis of the mix measured meanwhile.
+reference="$work/reference file.wav"
+sox -q -n -r 48000 -c 2 -b 24 "$reference" synth 10 pinknoise vol 0.25 || fail "sox could not write $reference"
+python3 "$here/set-reference-path.py" "$session_file" "$reference" || fail "the stored plug-in state could not be edited"
+stored_state | base64 -d | grep -aqF "refPath=\"$reference\"" || fail "the edited state does not name the reference"
+
+echo "== reopening the session with a reference"
+timeout $timeout_seconds ardour7-lua "$here/aurelith-session.lua" reference "$session_dir" "$session_name" \
+    2>&1 | tee "$reference_log"
+[ "${PIPESTATUS[0]}" -eq 0 ] || fail "the reference script failed"
+grep -qx "AURELITH found Aurelith" "$reference_log" || fail "Aurelith did not come back with the reference"
+rolled=$(sed -n 's/^AURELITH rolled //p' "$reference_log" | head -n 1)
+[ -n "$rolled" ] && [ "$rolled" -gt 48000 ] || fail "$reference_log: the transport did not roll (moved ${rolled:-0} samples)"
+# The mix was silenced for this measurement: only a loaded reference can reach the meter.
+level=$(sed -n 's/^AURELITH reference level //p' "$reference_log")
+[[ "$level" =~ ^-?[0-9]+(\.[0-9]+)?$ ]] && awk -v l="$level" 'BEGIN { exit !(l + 0 > -40) }' \
+    || fail "$reference_log: Aurelith monitoring REF played no reference (master peak ${level:-unknown} dBFS)"
+
+chunk=$(stored_state)
+[ -n "$chunk" ] || fail "the session saved with a reference holds no plug-in state"
+echo "$chunk" | base64 -d | grep -aq '<AurelithState' || fail "the state saved with a reference is not Aurelith's"
+echo "$chunk" | base64 -d | grep -aqF "refPath=\"$reference\"" \
+    || fail "the state saved with a reference no longer names it: $(echo "$chunk" | base64 -d | grep -aoE 'refPath="[^"]*"')"
+echo "$chunk" | base64 -d | grep -aq '<Analysis ' || fail "the state saved after playing holds no mix analysis"
+echo "$chunk" | base64 -d | grep -aq 'id="b4Gain" value="6.0"' \
+    || fail "the state saved with a reference lost EQ 4 Gain = +6 dB"
+
+echo "PASSED: Aurelith inserted in Ardour with its 35 parameters, transport rolled, session saved and reloaded; a reference named in the saved state survives a reopen, a roll and a save, with the mix analysis"

@@ -5,19 +5,26 @@
 --       bell at 1 kHz, rolls the transport for a few seconds and saves
 --   ardour7-lua aurelith-session.lua verify SESSION_DIR NAME
 --       loads the saved session and reports what Aurelith's parameters came back as
+--   ardour7-lua aurelith-session.lua reference SESSION_DIR NAME
+--       loads the saved session (whose Aurelith state names a reference file), puts a noise
+--       generator before Aurelith so that there is a mix to measure, rolls long enough for the
+--       reference to load and the mix to be measured, reports the master peak while Aurelith
+--       monitors the reference with the mix silenced, and saves again
 --
 -- Lines starting with "AURELITH " are what the calling test reads; any failure raises a Lua
 -- error, which makes ardour7-lua exit with status 1.
 
 local mode, sessionDir, sessionName = arg[1], arg[2], arg[3]
-assert (mode and sessionDir and sessionName, "usage: aurelith-session.lua create|verify SESSION_DIR NAME")
+assert (mode and sessionDir and sessionName, "usage: aurelith-session.lua create|verify|reference SESSION_DIR NAME")
 
 local sampleRate = 48000
 local rollSeconds = 3
+local referenceRollSeconds = 6
 -- Ardour hands VST3 parameters to Lua as normalised values: EQ 4 Freq 0.5 is the skewed
 -- range's centre, 1000 Hz, and EQ 4 Gain 2/3 is +6 dB on its -18..18 dB range.
 local bandFrequencyIndex, bandFrequencyValue = 20, 0.5
 local bandGainIndex, bandGainValue = 21, 2 / 3
+local monitorIndex = 0
 
 local function report (...)
   print ("AURELITH " .. table.concat ({ ... }, " "))
@@ -62,10 +69,10 @@ local function findAurelith (route)
   end
 end
 
-local function roll (session)
+local function roll (session, seconds)
   local start = session:transport_sample ()
   session:request_roll (ARDOUR.TransportRequestSource.TRS_UI)
-  sleepSeconds (rollSeconds)
+  sleepSeconds (seconds or rollSeconds)
   report ("rolled", session:transport_sample () - start)
   session:request_stop (false, false, ARDOUR.TransportRequestSource.TRS_UI)
   sleepSeconds (0.5)
@@ -104,6 +111,43 @@ elseif mode == "verify" then
   reportValue (proc, bandFrequencyIndex)
   reportValue (proc, bandGainIndex)
   roll (session)
+  close_session ()
+elseif mode == "reference" then
+  local session = load_session (sessionDir, sessionName)
+  assert (session, "the saved session could not be loaded")
+
+  local master = session:master_out ()
+  local proc = findAurelith (master)
+  assert (proc, "Aurelith is missing from the reloaded master bus")
+  report ("found", proc:display_name ())
+
+  -- Nothing plays into the master bus of this session: Ardour's own noise generator in front
+  -- of Aurelith gives it a mix to measure.
+  local noise = ARDOUR.LuaAPI.new_luaproc (session, "ACE Noise")
+  assert (not noise:isnil (), "Ardour's ACE Noise generator is missing")
+  assert (master:add_processor_by_index (noise, 0, nil, true) == 0, "inserting the noise generator failed")
+
+  -- The reference loads on the plug-in's own worker while this rolls.
+  roll (session, referenceRollSeconds)
+
+  -- With the mix silenced and Aurelith monitoring the reference, whatever reaches the master
+  -- meter is the loaded reference playing.
+  noise:deactivate ()
+  assert (ARDOUR.LuaAPI.set_processor_param (proc, monitorIndex, 1), "switching Monitor to REF failed")
+  session:request_roll (ARDOUR.TransportRequestSource.TRS_UI)
+  sleepSeconds (0.5)
+  -- The highest peak from here on, so that the meter's fall from the mix does not count.
+  local meter = master:peak_meter ()
+  meter:reset_max ()
+  sleepSeconds (1)
+  -- Silence reads as -inf dB; a floor keeps the reported level a plain number.
+  report ("reference level", string.format ("%.1f", math.max (-200, meter:meter_level (0, ARDOUR.MeterType.MeterMaxPeak))))
+  session:request_stop (false, false, ARDOUR.TransportRequestSource.TRS_UI)
+  sleepSeconds (0.5)
+  assert (ARDOUR.LuaAPI.set_processor_param (proc, monitorIndex, 0), "switching Monitor back to MIX failed")
+
+  assert (session:save_state ("", false, false, false, false, false) == 0, "saving the session failed")
+  report ("saved", sessionDir .. "/" .. sessionName .. ".ardour")
   close_session ()
 else
   error ("unknown mode " .. mode)
