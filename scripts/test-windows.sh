@@ -22,6 +22,10 @@ trap '"$repo/scripts/wine-run.sh" --stop-session "$build"' EXIT
 # channel; the tests' failure pattern then catches them as on Linux.
 export WINEDEBUG="${WINEDEBUG:--all,warn+seh}"
 
+# A Windows program under Wine cannot start the host's MP3 encoder; MP3 decoding is covered by
+# the native run.
+export AURELITH_NO_MP3_ENCODER=1
+
 # The end-to-end tests have the bundle's Linux path built in, which Windows does not read as an
 # absolute path; given here, wine-run.sh hands it over as a Z: path.
 bundle="$build/processor/Aurelith_artefacts/${BUILD_TYPE:-Debug}/VST3/Aurelith.vst3"

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace LoaderFixtures
@@ -94,6 +95,14 @@ juce::File writeMp3 (const juce::String& name, const std::vector<std::vector<flo
 
     wavFile.deleteFile();
     return mp3;
+}
+
+void reportMissingMp3Encoder (const juce::String& whatWentUntested)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("AURELITH_NO_MP3_ENCODER", {}) == "1")
+        std::printf ("no MP3 encoder in this run: %s\n", whatWentUntested.toRawUTF8());
+    else
+        ADD_FAILURE() << "no MP3 encoder (lame or ffmpeg) installed: " << whatWentUntested;
 }
 
 juce::AudioBuffer<float> readWhole (const juce::File& file)

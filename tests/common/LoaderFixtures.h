@@ -32,6 +32,11 @@ juce::File writeWithJuce (juce::AudioFormat& format, const juce::String& name,
 // Returns a non-existent file when neither tool is installed.
 juce::File writeMp3 (const juce::String& name, const std::vector<std::vector<float>>& channels, double sampleRate);
 
+// Reports that MP3 cases could not be made because no encoder program ran. A failure, unless
+// the run declares AURELITH_NO_MP3_ENCODER=1: the Windows tests under Wine cannot start the
+// host's encoder, and MP3 decoding is tested by the native run.
+void reportMissingMp3Encoder (const juce::String& whatWentUntested);
+
 // All samples of a file as JUCE's reader for its format decodes them (the channels as stored).
 juce::AudioBuffer<float> readWhole (const juce::File& file);
 

@@ -161,7 +161,7 @@ TEST (ReferenceLoaderErrors, DamagedAndHostileFilesEndCleanly)
     if (mp3.existsAsFile())
         sources.push_back ({ ".mp3", mp3 });
     else
-        ADD_FAILURE() << "no MP3 encoder (lame or ffmpeg) installed: damaged MP3 files went untested";
+        reportMissingMp3Encoder ("damaged MP3 files went untested");
 
     using Damage = std::function<void (juce::MemoryBlock&, const juce::String& extension)>;
     struct Variant { const char* name; Damage damage; };

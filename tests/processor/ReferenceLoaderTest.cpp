@@ -157,7 +157,7 @@ TEST (ReferenceLoader, EveryFormatRateAndChannelCountDecodes)
     }
 
     if (mp3Cases == 0)
-        ADD_FAILURE() << "no MP3 encoder (lame or ffmpeg) installed: MP3 decoding went untested";
+        reportMissingMp3Encoder ("MP3 decoding went untested");
 
     processor.clearReference();
     processor.timerCallback();
