@@ -25,9 +25,12 @@ std::unique_ptr<ReferenceTrack> makeTrack (juce::TimeSliceThread& thread, const 
 {
     auto track = std::make_unique<ReferenceTrack>();
     track->sourcePath = sourcePath;
-    track->tempFile = writeStereoWav (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                          .getChildFile ("aurelith-test-references"),
-                                      left, right, sampleRate);
+    // One folder per test process: tests run in parallel, and a name another process reuses
+    // would make a deleted file look as if it were still there.
+    static const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                   .getChildFile ("aurelith-test-references")
+                                   .getChildFile (juce::Uuid().toString());
+    track->tempFile = writeStereoWav (folder, left, right, sampleRate);
     track->sampleRate = sampleRate;
     track->lengthInSamples = (juce::int64) left.size();
     track->durationSeconds = (double) left.size() / sampleRate;
