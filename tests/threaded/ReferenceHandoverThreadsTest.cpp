@@ -1,3 +1,4 @@
+#include "common/AudioThreadLoop.h"
 #include "common/ReferenceTrackFixture.h"
 #include "processor/AurelithProcessor.h"
 
@@ -18,22 +19,12 @@ TEST (ReferenceHandoverThreads, AudioHandOverClearAndTimerRunTogether)
 
     const auto ramp = ReferenceTrackFixture::rampChannel (4800, false);
     std::atomic<bool> stop { false };
-    std::atomic<int> audioBlocks { 0 };
-
-    std::thread audio ([&]
+    AudioThreadLoop audio (processor, [] (const juce::AudioBuffer<float>& output)
     {
-        juce::AudioBuffer<float> buffer (2, 512);
-        juce::MidiBuffer midi;
-        while (! stop.load())
-        {
-            buffer.clear();
-            processor.processBlock (buffer, midi);
-            for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < 512; ++i)
-                    if (std::abs (buffer.getSample (c, i)) > 0.5f)
-                        ADD_FAILURE() << "sample outside the reference's range";
-            ++audioBlocks;
-        }
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < output.getNumSamples(); ++i)
+                if (std::abs (output.getSample (c, i)) > 0.5f)
+                    ADD_FAILURE() << "sample outside the reference's range";
     });
 
     std::thread loader ([&]
@@ -63,9 +54,9 @@ TEST (ReferenceHandoverThreads, AudioHandOverClearAndTimerRunTogether)
 
     stop = true;
     loader.join();
-    audio.join();
+    audio.stop();
     processor.timerCallback();
 
-    EXPECT_GT (audioBlocks.load(), 100);
+    EXPECT_GT (audio.getNumBlocks(), 100);
     EXPECT_EQ (processor.pendingReference, nullptr);
 }

@@ -1,3 +1,4 @@
+#include "common/AudioThreadLoop.h"
 #include "common/LoaderFixtures.h"
 #include "common/TestSignals.h"
 
@@ -26,20 +27,7 @@ TEST (ReferenceLoaderThreads, LoadsClearsAudioAndTimerRunTogether)
     processor.parameters.getParameter ("monitor")->setValueNotifyingHost (1.0f);
     processor.prepareToPlay (48000.0, 512);
 
-    std::atomic<bool> stop { false };
-    std::atomic<int> audioBlocks { 0 };
-    std::thread audio ([&]
-    {
-        juce::AudioBuffer<float> buffer (2, 512);
-        juce::MidiBuffer midi;
-        while (! stop.load())
-        {
-            buffer.clear();
-            processor.processBlock (buffer, midi);
-            ++audioBlocks;
-            std::this_thread::sleep_for (std::chrono::microseconds (500));
-        }
-    });
+    AudioThreadLoop audio (processor, {}, 500);
 
     juce::Random random (3);
     const auto deadline = juce::Time::getMillisecondCounter() + 2500;
@@ -61,9 +49,8 @@ TEST (ReferenceLoaderThreads, LoadsClearsAudioAndTimerRunTogether)
     EXPECT_TRUE (waitForLoad (processor, 20000));
     EXPECT_EQ (processor.getStatus().code, "loaded");
 
-    stop = true;
-    audio.join();
-    EXPECT_GT (audioBlocks.load(), 100);
+    audio.stop();
+    EXPECT_GT (audio.getNumBlocks(), 100);
     ASSERT_NE (processor.currentReference, nullptr);
     EXPECT_EQ (decodedFiles().size(), 1);
 
