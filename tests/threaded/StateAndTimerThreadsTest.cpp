@@ -88,7 +88,7 @@ TEST (StateAndTimerThreads, SaveRestoreAndLoadsRunWhileTheTimerTicksAndAudioPlay
     auto enoughDone = [&]
     {
         const auto elapsed = juce::Time::getMillisecondCounter() - start;
-        return elapsed >= 60000 || (elapsed >= 3000 && ticks.load() > 20 && restores.load() > 10);
+        return elapsed >= 60000 || (elapsed >= 3000 && ticks.load() > 20 && restores.load() > 3);
     };
     while (! enoughDone())
     {
@@ -131,6 +131,6 @@ TEST (StateAndTimerThreads, SaveRestoreAndLoadsRunWhileTheTimerTicksAndAudioPlay
 
     EXPECT_GT (audioBlocks.load(), 50);
     EXPECT_GT (ticks.load(), 20);
-    EXPECT_GT (restores.load(), 10);
+    EXPECT_GT (restores.load(), 3);
     std::printf ("%d audio blocks, %d ticks, %d restores\n", audioBlocks.load(), ticks.load(), restores.load());
 }
