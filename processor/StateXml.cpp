@@ -134,14 +134,19 @@ bool isSafeToParse (const char* text, size_t numBytes)
             continue;
         }
 
-        if (startsWithIgnoringCase (text, i, numBytes, "<!--"))
-            i = skipPast (text, i + 4, numBytes, "-->");
-        else if (startsWithIgnoringCase (text, i, numBytes, "<![cdata["))
-            i = skipPast (text, i + 9, numBytes, "]]>");
-        else if (startsWithIgnoringCase (text, i, numBytes, "<!"))
-            return false; // a document type declaration, or something our save never writes
+        // Comments, CDATA sections, document types and any processing instruction but the
+        // leading XML declaration are never written by our save; JUCE's parser also rescans the
+        // rest of the text for every unterminated one, so a few thousand of them take minutes.
+        if (startsWithIgnoringCase (text, i, numBytes, "<!"))
+            return false;
         else if (startsWithIgnoringCase (text, i, numBytes, "<?"))
+        {
+            for (size_t j = 0; j < i; ++j)
+                if (! juce::CharacterFunctions::isWhitespace (text[j]))
+                    return false;
+
             i = skipPast (text, i + 2, numBytes, "?>");
+        }
         else if (startsWithIgnoringCase (text, i, numBytes, "</"))
         {
             --depth;
