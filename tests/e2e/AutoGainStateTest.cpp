@@ -68,8 +68,8 @@ double play (PluginRunner& runner, double seconds, double amplitude, double& pha
     return 10.0 * std::log10 (sum / (stepsMeasured * stepFrames) + 1e-30);
 }
 // Plays one second at a time (after the first `seconds`) until the output level reaches
-// targetDb within 0.1 dB, for at most 20 s more, as a busy machine may take a while to load the
-// reference; then one more second, whose level is returned.
+// targetDb within 0.1 dB, for at most two minutes of wall time, as a busy machine (two cores,
+// tests in parallel, Wine) may take a while to load the reference; returns the last second's level.
 double playUntilSettled (PluginRunner& runner, double seconds, double amplitude, double& phase, double targetDb)
 {
     // Settled means two seconds in a row at the target: on a loaded machine the reload or the
@@ -77,7 +77,10 @@ double playUntilSettled (PluginRunner& runner, double seconds, double amplitude,
     double outputDb = play (runner, seconds, amplitude, phase);
     int secondsAtTarget = std::abs (outputDb - targetDb) < 0.1 ? 1 : 0;
 
-    for (int extra = 0; extra < 20 && secondsAtTarget < 2; ++extra)
+    constexpr juce::uint32 settleBoundMs = 120000;
+    const auto start = juce::Time::getMillisecondCounter();
+
+    while (secondsAtTarget < 2 && juce::Time::getMillisecondCounter() - start < settleBoundMs)
     {
         outputDb = play (runner, 1.0, amplitude, phase);
         secondsAtTarget = std::abs (outputDb - targetDb) < 0.1 ? secondsAtTarget + 1 : 0;

@@ -1,5 +1,6 @@
 #include "common/AudioThreadLoop.h"
 #include "common/ReferenceTrackFixture.h"
+#include "common/RunUntil.h"
 #include "processor/AurelithProcessor.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ TEST (ReferenceHandoverThreads, AudioHandOverClearAndTimerRunTogether)
     processor.prepareToPlay (rate, 512);
 
     const auto ramp = ReferenceTrackFixture::rampChannel (4800, false);
-    std::atomic<bool> stop { false };
+    std::atomic<bool> stop { false }, loaderDone { false };
     AudioThreadLoop audio (processor, [] (const juce::AudioBuffer<float>& output)
     {
         for (int c = 0; c < 2; ++c)
@@ -37,12 +38,13 @@ TEST (ReferenceHandoverThreads, AudioHandOverClearAndTimerRunTogether)
                 processor.onReferenceResult (nullptr, "errOpen");
             juce::Thread::sleep (2);
         }
+        loaderDone = true;
     });
 
     // This thread plays the message thread: timer ticks, status reads and clears.
-    const auto deadline = juce::Time::getMillisecondCounter() + 3000;
     int ticks = 0;
-    while (juce::Time::getMillisecondCounter() < deadline)
+    const RunUntil run (3000, [&] { return audio.getNumBlocks() > 100 && loaderDone.load(); });
+    while (run.keepGoing())
     {
         processor.timerCallback();
         const auto status = processor.getStatus();

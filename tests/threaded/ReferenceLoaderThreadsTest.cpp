@@ -1,5 +1,6 @@
 #include "common/AudioThreadLoop.h"
 #include "common/LoaderFixtures.h"
+#include "common/RunUntil.h"
 #include "common/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -30,8 +31,8 @@ TEST (ReferenceLoaderThreads, LoadsClearsAudioAndTimerRunTogether)
     AudioThreadLoop audio (processor, {}, 500);
 
     juce::Random random (3);
-    const auto deadline = juce::Time::getMillisecondCounter() + 2500;
-    while (juce::Time::getMillisecondCounter() < deadline)
+    const RunUntil run (2500, [&] { return audio.getNumBlocks() > 100; });
+    while (run.keepGoing())
     {
         const int action = random.nextInt (8);
         if (action < 3)

@@ -14,8 +14,9 @@
 // One producer thread and one consumer thread per FIFO, as on the audio and message threads.
 // Every frame carries its index, so the consumer can tell whether a frame arrived once, in order
 // and intact; the producer records which blocks the FIFO took, so the test can tell afterwards
-// whether every dropped block (or block tail) was dropped whole. Bounded in frames and in time so
-// it stays short under ThreadSanitizer.
+// whether every dropped block (or block tail) was dropped whole. Bounded in frames, and in time once
+// the FIFO has been seen full, so it stays short under ThreadSanitizer yet always meets a drop, how
+// slow the machine may be.
 
 namespace
 {
@@ -110,9 +111,9 @@ template <typename Produce, typename DrainOnce> void runPair (Produce produce, D
     consumer.join();
 }
 
-bool outOfTime (std::chrono::steady_clock::time_point started)
+bool outOfTime (std::chrono::steady_clock::time_point started, const std::atomic<bool>& sawDrop)
 {
-    return std::chrono::steady_clock::now() - started > timeLimit;
+    return sawDrop.load() && std::chrono::steady_clock::now() - started > timeLimit;
 }
 
 // Offers numbered stereo blocks of varied sizes, with short pauses now and then, until the frame
@@ -124,7 +125,7 @@ template <typename Offer> void offerNumberedBlocks (unsigned seed, std::atomic<b
     std::vector<float> left ((size_t)maxBlockFrames), right ((size_t)maxBlockFrames);
     const auto started = std::chrono::steady_clock::now();
 
-    for (juce::int64 next = 0; next < framesToOffer && !outOfTime (started);)
+    for (juce::int64 next = 0; next < framesToOffer && !outOfTime (started, sawDrop);)
     {
         const int size = drawBlockSize (rng);
 
@@ -292,7 +293,7 @@ TEST (SampleFifoStress, BlockEnergyFifoDeliversEveryStoredValueOnceInOrder)
             std::mt19937 rng (3);
             const auto started = std::chrono::steady_clock::now();
 
-            for (int i = 0; i < valuesToOffer && !outOfTime (started); ++i)
+            for (int i = 0; i < valuesToOffer && !outOfTime (started, sawDrop); ++i)
             {
                 if (fifo.write (i))
                 {

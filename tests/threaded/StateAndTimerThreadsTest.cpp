@@ -1,4 +1,5 @@
 #include "common/LoaderFixtures.h"
+#include "common/RunUntil.h"
 #include "common/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -84,13 +85,8 @@ TEST (StateAndTimerThreads, SaveRestoreAndLoadsRunWhileTheTimerTicksAndAudioPlay
     juce::Random random (4);
     // At least three seconds, and on a slow or loaded machine (sanitizers) until enough of each
     // has happened to mean something, within a bound.
-    const auto start = juce::Time::getMillisecondCounter();
-    auto enoughDone = [&]
-    {
-        const auto elapsed = juce::Time::getMillisecondCounter() - start;
-        return elapsed >= 60000 || (elapsed >= 3000 && ticks.load() > 20 && restores.load() > 3);
-    };
-    while (! enoughDone())
+    const RunUntil run (3000, [&] { return ticks.load() > 20 && restores.load() > 3 && audioBlocks.load() > 50; });
+    while (run.keepGoing())
     {
         const int action = random.nextInt (6);
         juce::MemoryBlock saved;
