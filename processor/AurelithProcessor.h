@@ -123,6 +123,7 @@ public:
     std::atomic<float> refGainDb { 0.0f };
     float autoGainDb = 0.0f;
     bool autoGainMatched = false;
+    bool refSpectrumResetPending = false; // a reference change whose refSpectrum reset waits for analysisLock
     std::atomic<bool> loadingReference { false };
 
     // Never held together with handoverLock or referenceLock; always taken after analysisLock.
@@ -143,6 +144,9 @@ private:
     void setEqTargets (EqBand& band);
     void meterLoudness (const juce::AudioBuffer<float>& buffer, int ins);
     void playReference (juce::AudioBuffer<float>& buffer, int outs, bool playing, const juce::int64* hostPosition);
+    // The timer's last step, also on a tick that could not take analysisLock: refGainDb from
+    // the last matched gain or the trim. Message thread.
+    void storeReferenceGain();
     void feedDynamics (const float* left, const float* right, int numSamples, juce::int64& position, double sampleRate);
 
     // Saved state (ProcessorState.cpp). writeAnalysis and readAnalysis take analysisLock

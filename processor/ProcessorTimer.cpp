@@ -13,17 +13,35 @@ void AurelithProcessor::timerCallback()
 {
     // The swap comes first and outside analysisLock: it only takes the hand-over lock and the
     // spin lock, each alone.
-    const bool referenceChanged = takeHandedOverReference();
+    if (takeHandedOverReference())
+    {
+        autoGainDb = 0.0f;
+        refSpectrumResetPending = true;
+    }
 
-    // Held to the end of the tick; state save and restore on the host's threads wait for it.
-    // loadReference below takes statusLock, so analysisLock always comes first.
-    const juce::ScopedLock lock (analysisLock);
+    // Held to the end of the tick; loadReference below takes statusLock, so analysisLock always
+    // comes first. It is only tried: a host that saves or restores state on its own thread holds
+    // it (a restore for as long as a running load takes to cancel), and the message thread, which
+    // also runs the host's UI once the editor is open, must not stand still meanwhile. Such a tick
+    // leaves the analysers alone; the FIFOs keep their data for the next tick, and what the audio
+    // thread cannot fit in the meantime is dropped as for any late tick.
+    const juce::ScopedTryLock lock (analysisLock);
+
+    if (! lock.isLocked())
+    {
+        autoGainMatched = false;
+        storeReferenceGain();
+        return;
+    }
+
     const double sr = currentSampleRate.load();
 
-    if (referenceChanged)
+    // Deferred to a tick that holds the lock, so the new reference's spectrum never starts from
+    // the old one's.
+    if (refSpectrumResetPending)
     {
         refSpectrum.reset();
-        autoGainDb = 0.0f;
+        refSpectrumResetPending = false;
     }
 
     if (sr > 0.0)
@@ -89,14 +107,16 @@ void AurelithProcessor::timerCallback()
                                                mixLufs - currentReference->integratedLufs);
             autoGainMatched = true;
         }
+    }
 
-        // Without a match this tick the last matched gain stands (0 after a reference change).
-        refGainDb.store (autoGainDb);
-    }
-    else
-    {
-        refGainDb.store (trimValue->load());
-    }
+    storeReferenceGain();
+}
+
+void AurelithProcessor::storeReferenceGain()
+{
+    // With matching on and no match this tick, the last matched gain stands (0 after a reference
+    // change).
+    refGainDb.store (autoGainValue->load() > 0.5f ? autoGainDb : trimValue->load());
 }
 
 void AurelithProcessor::feedDynamics (const float* left, const float* right, int numSamples, juce::int64& position,

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 
 using namespace ProcessorTestUtils;
 
@@ -314,4 +315,61 @@ TEST (ProcessorTimer, BlocksThatWrapAroundTheFifoEndAreFedWithContinuousPosition
     // after the whole 100 ms blocks of both.
     EXPECT_EQ (processor.mixDynamics.samplesInBlock, (firstLength + secondLength) % 4800);
     EXPECT_EQ (processor.mixDynamics.loudness.blocks.size(), (size_t) ((firstLength + secondLength) / 4800 - 3));
+}
+
+TEST (ProcessorTimer, ATickWhileAHostThreadHoldsTheAnalysisLockStillHandsOverAndSetsTheGain)
+{
+    AurelithProcessor processor;
+    matchFiveDecibelsDown (processor);
+    giveTheAnalysersSomething (processor);
+    const auto loudnessBlocks = processor.mixLoudness.blocks.size();
+
+    const auto noise = TestSignals::whiteNoise (4096, 0.3, 3);
+    ASSERT_EQ (processor.mixSpectrumFifo.write (noise.data(), noise.data(), (int) noise.size()), (int) noise.size());
+    queueLoudness (processor, -14.0, 5);
+    processor.onReferenceResult (trackAt (processor, rate, -20.0), {});
+    auto* handedOver = processor.pendingReference.get();
+
+    // A host thread saving the state: it holds the lock until the ticks below are done. Were a
+    // tick to wait for the lock, the holder would give up after its bound and the test fail.
+    juce::WaitableEvent locked, released;
+    bool releasedInTime = false;
+    std::thread host ([&]
+    {
+        const juce::ScopedLock lock (processor.analysisLock);
+        locked.signal();
+        releasedInTime = released.wait (120000);
+    });
+    ASSERT_TRUE (locked.wait (120000));
+
+    processor.timerCallback();
+
+    EXPECT_EQ (processor.currentReference.get(), handedOver) << "the hand-over needs no analysis lock";
+    EXPECT_TRUE (processor.resetRefPosition.load());
+    EXPECT_FALSE (processor.autoGainMatched);
+    EXPECT_EQ (processor.autoGainDb, 0.0f);
+    EXPECT_EQ (processor.refGainDb.load(), 0.0f) << "no match yet with the new reference";
+    EXPECT_EQ (processor.mixSpectrumFifo.getNumReady(), (int) noise.size()) << "the FIFOs keep their data";
+    EXPECT_EQ (processor.blockEnergyFifo.getNumReady(), 5);
+    EXPECT_EQ (processor.mixLoudness.blocks.size(), loudnessBlocks);
+    EXPECT_GT (processor.refSpectrum.frameCount, 0) << "the analysers are left alone";
+
+    setParameter (processor, "autoGain", 0.0f);
+    setParameter (processor, "trim", -6.0f);
+    processor.timerCallback();
+    EXPECT_EQ (processor.refGainDb.load(), -6.0f);
+
+    released.signal();
+    host.join();
+    EXPECT_TRUE (releasedInTime);
+
+    // The next tick that gets the lock catches up: the new reference's spectrum starts afresh and
+    // the waiting data is drained.
+    processor.timerCallback();
+    EXPECT_EQ (processor.refSpectrum.frameCount, 0);
+    EXPECT_FALSE (processor.refSpectrum.hasSmoothedPower);
+    EXPECT_EQ (processor.mixSpectrumFifo.getNumReady(), 0);
+    EXPECT_EQ (processor.blockEnergyFifo.getNumReady(), 0);
+    EXPECT_EQ (processor.mixLoudness.blocks.size(), loudnessBlocks + 5);
+    EXPECT_EQ (processor.refGainDb.load(), -6.0f);
 }
