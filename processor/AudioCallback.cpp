@@ -14,6 +14,9 @@ constexpr double monitorFadeSeconds = 0.02;
 constexpr double refGainRampSeconds = 0.05;
 constexpr double eqRampSeconds = 0.03;
 constexpr float silentGainDb = -100.0f;
+// How long one read of the reference may wait for the read-ahead while the host renders offline.
+constexpr double offlineReadTimeoutMs = 1000.0;
+constexpr int offlineReadRetryMs = 1;
 constexpr double minimumDesignFrequencyHz = 10.0;
 constexpr double sampleRateTolerance = 0.5; // rates closer than this count as the same
 
@@ -185,9 +188,9 @@ void AurelithProcessor::playReference (juce::AudioBuffer<float>& buffer, int out
             // A negative position counts back from the end of the reference.
             const juce::int64 start = ((position % length) + length) % length;
             const int first = (int) std::min<juce::int64> (length - start, count);
-            reference->reader->read (&refScratch, 0, first, start, true, true);
+            readReference (*reference->reader, 0, first, start);
             if (first < count)
-                reference->reader->read (&refScratch, first, count - first, 0, true, true);
+                readReference (*reference->reader, first, count - first, 0);
             position += count;
             refSpectrumFifo.write (ref0, ref1, count);
         }
@@ -293,5 +296,26 @@ void AurelithProcessor::runEqStage (juce::AudioBuffer<float>& buffer, int numFil
                     samples[s] = (float) filter.processSample (samples[s]);
             }
         }
+    }
+}
+
+void AurelithProcessor::readReference (juce::AudioFormatReader& reader, int destStart, int count, juce::int64 readerStart)
+{
+    // In real time one read, which never waits: a region not read ahead yet plays as silence.
+    if (reader.read (&refScratch, destStart, count, readerStart, true, true) || ! isNonRealtime())
+        return;
+
+    // A host rendering offline outruns the read-ahead; it has time to wait for the disk, and the
+    // render would otherwise carry gaps. The read-ahead thread gives no signal when a region
+    // arrives, so the read is tried again each millisecond, for a bounded time: a file that stays
+    // unreadable costs a slower render, never a hang.
+    const double deadlineMs = juce::Time::getMillisecondCounterHiRes() + offlineReadTimeoutMs;
+
+    while (juce::Time::getMillisecondCounterHiRes() < deadlineMs)
+    {
+        juce::Thread::sleep (offlineReadRetryMs);
+
+        if (reader.read (&refScratch, destStart, count, readerStart, true, true))
+            return;
     }
 }

@@ -35,7 +35,8 @@ public:
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
 
-    // Audio thread: never allocates, locks or waits.
+    // Audio thread: never allocates or locks, and never waits in real time (an offline render
+    // may wait, bounded, for the reference's read-ahead).
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
 
@@ -144,6 +145,9 @@ private:
     void setEqTargets (EqBand& band);
     void meterLoudness (const juce::AudioBuffer<float>& buffer, int ins);
     void playReference (juce::AudioBuffer<float>& buffer, int outs, bool playing, const juce::int64* hostPosition);
+    // Reads count reference frames into refScratch; waits (bounded) for the read-ahead only
+    // while the host renders offline. Audio thread.
+    void readReference (juce::AudioFormatReader& reader, int destStart, int count, juce::int64 readerStart);
     // The timer's last step, also on a tick that could not take analysisLock: refGainDb from
     // the last matched gain or the trim. Message thread.
     void storeReferenceGain();

@@ -9,22 +9,25 @@
 namespace
 {
 constexpr double sampleRate = 48000.0;
-constexpr int referenceLength = 96000; // two seconds
+// Two seconds fit in the plug-in's read-ahead; thirty do not, so jumps there land where nothing
+// is buffered.
+constexpr int shortReferenceLength = 48000 * 2;
+constexpr int longReferenceLength = 48000 * 30;
 constexpr int blockSize = 512;
 
 // Every sample tells its own position, so playing from the wrong place shows as a wrong value.
-float rampAt (juce::int64 position, int channel)
+float rampAt (juce::int64 position, int channel, int referenceLength)
 {
     const auto value = (float) (position % referenceLength) / (float) referenceLength - 0.5f;
     return channel == 0 ? value : -value;
 }
 
-juce::File writeReference (const juce::File& folder)
+juce::File writeReference (const juce::File& folder, int referenceLength)
 {
     juce::AudioBuffer<float> samples (2, referenceLength);
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < referenceLength; ++i)
-            samples.setSample (c, i, rampAt (i, c));
+            samples.setSample (c, i, rampAt (i, c, referenceLength));
 
     auto file = folder.getChildFile ("reference.wav");
     file.deleteFile();
@@ -40,18 +43,37 @@ juce::File writeReference (const juce::File& folder)
 }
 } // namespace
 
-using ReferenceLoadTest = HostedPluginTest;
-
-// A saved state whose "refPath" names a WAV file makes the plug-in load it in the background;
-// once loaded, the reference plays at the host's timeline position, wrapping at its end.
-TEST_F (ReferenceLoadTest, SavedReferencePathLoadsAndPlaysInStepWithTheTimeline)
+namespace
 {
-    const auto temporary = useE2eTemporaryFolder ("e2e-reference-load");
+// Generous for a two-core machine running the tests in parallel (or under Wine).
+constexpr juce::uint32 loadBoundMs = 120000;
+
+bool withinBound (juce::uint32 startMs)
+{
+    return juce::Time::getMillisecondCounter() - startMs < loadBoundMs;
+}
+} // namespace
+
+class ReferenceLoadTest : public HostedPluginTest
+{
+protected:
+    void checkPlaysInStepWithTheTimeline (bool offline, int referenceLength, const char* folderName);
+};
+
+// Restores a state naming a ramp WAV as "refPath" into the prepared plug-in, waits (bounded) until
+// the reference sounds, then plays it at positions across it, one block crossing its end. In real
+// time playback never waits for the disk, so the first block after a jump may be silence: it
+// starts the read-ahead, and the same position is played again until the read-ahead has it. A
+// host rendering offline gets every block exact at once.
+void ReferenceLoadTest::checkPlaysInStepWithTheTimeline (bool offline, int referenceLength, const char* folderName)
+{
+    const auto temporary = useE2eTemporaryFolder (folderName);
     ASSERT_TRUE (temporary.isDirectory());
 
-    const auto reference = writeReference (temporary);
+    const auto reference = writeReference (temporary, referenceLength);
     ASSERT_TRUE (reference.existsAsFile());
 
+    plugin().setNonRealtime (offline);
     PluginRunner runner (plugin());
     juce::String error;
     ASSERT_TRUE (runner.prepare (RenderSettings().layout, sampleRate, blockSize, error)) << error;
@@ -64,7 +86,7 @@ TEST_F (ReferenceLoadTest, SavedReferencePathLoadsAndPlaysInStepWithTheTimeline)
     // Silence in, so the output is the reference alone once the load is done.
     juce::AudioBuffer<float> block (2, blockSize);
     bool sounding = false;
-    for (int attempt = 0; attempt < 500 && ! sounding; ++attempt)
+    for (const auto start = juce::Time::getMillisecondCounter(); ! sounding && withinBound (start);)
     {
         HostMessageLoop::runFor (10);
         block.clear();
@@ -80,9 +102,15 @@ TEST_F (ReferenceLoadTest, SavedReferencePathLoadsAndPlaysInStepWithTheTimeline)
         ASSERT_TRUE (runner.process (block));
     }
 
-    // Positions across the reference, one block crossing its end. Playback never waits for the
-    // disk, so the first block after a jump may be silence: it starts the read-ahead, and the
-    // same position played again must be exact.
+    auto exactAt = [&] (juce::int64 position)
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < blockSize; ++i)
+                if (block.getSample (c, i) != rampAt (position + i, c, referenceLength))
+                    return false;
+        return true;
+    };
+
     for (const juce::int64 position : { (juce::int64) 1000, (juce::int64) 50000, (juce::int64) referenceLength - 100,
                                         (juce::int64) referenceLength * 3 + 777 })
     {
@@ -90,14 +118,35 @@ TEST_F (ReferenceLoadTest, SavedReferencePathLoadsAndPlaysInStepWithTheTimeline)
         runner.getPlayHead().setPositionSamples (position);
         block.clear();
         ASSERT_TRUE (runner.process (block));
-        HostMessageLoop::runFor (100);
 
-        runner.getPlayHead().setPositionSamples (position);
-        block.clear();
-        ASSERT_TRUE (runner.process (block));
+        if (! offline)
+        {
+            for (const auto start = juce::Time::getMillisecondCounter(); ! exactAt (position) && withinBound (start);)
+            {
+                HostMessageLoop::runFor (10);
+                runner.getPlayHead().setPositionSamples (position);
+                block.clear();
+                ASSERT_TRUE (runner.process (block));
+            }
+        }
 
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < blockSize; ++i)
-                ASSERT_EQ (block.getSample (c, i), rampAt (position + i, c)) << "channel " << c << " sample " << i;
+                ASSERT_EQ (block.getSample (c, i), rampAt (position + i, c, referenceLength)) << "channel " << c << " sample " << i;
     }
+}
+
+// A saved state whose "refPath" names a WAV file makes the plug-in load it in the background;
+// once loaded, the reference plays at the host's timeline position, wrapping at its end.
+TEST_F (ReferenceLoadTest, SavedReferencePathLoadsAndPlaysInStepWithTheTimeline)
+{
+    checkPlaysInStepWithTheTimeline (false, shortReferenceLength, "e2e-reference-load");
+}
+
+// A host that renders offline says so through the VST3 process mode; the plug-in then waits for
+// the reference's read-ahead, so even the first block after each jump, far beyond what was read
+// ahead, is exact.
+TEST_F (ReferenceLoadTest, AnOfflineRenderPlaysTheReferenceWithoutGapsAfterJumps)
+{
+    checkPlaysInStepWithTheTimeline (true, longReferenceLength, "e2e-reference-offline");
 }

@@ -198,3 +198,63 @@ TEST (ReferencePlayback, MonoLayoutMixesTheMeanOfTheReferenceChannels)
     for (int j = 0; j < 512; ++j)
         ASSERT_FLOAT_EQ (buffer.getSample (0, j), 0.5f * (0.25f + left[(size_t) j]));
 }
+
+TEST (ReferencePlayback, AnOfflineRenderWaitsForTheReadAheadAndRealTimeNeverDoes)
+{
+    // A reference far longer than its read-ahead (4 s), read without waiting as the loader sets
+    // it up; the render below runs much faster than real time, and jumps past the read-ahead.
+    constexpr int length = (int) rate * 20;
+    const auto left = ReferenceTrackFixture::rampChannel (length, false);
+    const auto right = ReferenceTrackFixture::rampChannel (length, true);
+    const juce::int64 jumpPosition = (juce::int64) rate * 15;
+    const auto input = constant (4096, 0.25f);
+
+    for (const bool offline : { true, false })
+    {
+        TestPlayHead playHead;
+        AurelithProcessor processor;
+        setParameter (processor, "monitor", 1.0f);
+        processor.setPlayHead (&playHead);
+        processor.setNonRealtime (offline);
+        processor.prepareToPlay (rate, 4096);
+        processor.onReferenceResult (ReferenceTrackFixture::makeTrack (processor.streamingThread, left, right, rate,
+                                                                       "song.wav", 0),
+                                     {});
+        processor.timerCallback();
+
+        if (offline)
+        {
+            // The whole reference, then a jump, block after block with no pause: no frame missing.
+            std::vector<juce::int64> starts;
+            for (juce::int64 start = 0; start < length; start += input.getNumSamples())
+                starts.push_back (start);
+            starts.push_back (jumpPosition);
+
+            for (const auto start : starts)
+            {
+                playHead.timeInSamples = start;
+                auto buffer = input;
+                juce::MidiBuffer midi;
+                processor.processBlock (buffer, midi);
+
+                for (int j = 0; j < buffer.getNumSamples(); ++j)
+                {
+                    const auto position = (size_t) ((start + j) % length);
+                    ASSERT_FLOAT_EQ (buffer.getSample (0, j), left[position]) << "frame " << start + j;
+                    ASSERT_FLOAT_EQ (buffer.getSample (1, j), right[position]) << "frame " << start + j;
+                }
+            }
+        }
+        else
+        {
+            // Far beyond what was read ahead: silence at once instead of a wait.
+            playHead.timeInSamples = jumpPosition;
+            auto buffer = input;
+            juce::MidiBuffer midi;
+            processor.processBlock (buffer, midi);
+            EXPECT_EQ (buffer.getMagnitude (0, buffer.getNumSamples()), 0.0f);
+        }
+
+        processor.setPlayHead (nullptr);
+    }
+}
