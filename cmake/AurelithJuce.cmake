@@ -31,7 +31,11 @@ target_compile_definitions (aurelith_juce_config INTERFACE
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_REPORT_APP_USAGE=0
     JUCE_STRICT_REFCOUNTEDPOINTER=1
-    $<IF:$<CONFIG:Debug>,DEBUG=1 _DEBUG=1,NDEBUG=1 _NDEBUG=1>)
+    $<IF:$<CONFIG:Debug>,DEBUG=1 _DEBUG=1,NDEBUG=1 _NDEBUG=1>
+    # JUCE defines NDEBUG for every configuration but Debug. A Checked build forces JUCE_DEBUG
+    # back on, so jassert and the leak detector work at full optimisation; the leak check's
+    # default is decided before JUCE applies the force, so it is named here as well.
+    $<$<CONFIG:Checked>:JUCE_FORCE_DEBUG=1 JUCE_CHECK_MEMORY_LEAKS=1>)
 target_include_directories (aurelith_juce_config INTERFACE "${JUCE_MODULES_DIR}")
 target_link_libraries (aurelith_juce_config INTERFACE PkgConfig::AURELITH_CODECS)
 if (NOT WIN32)

@@ -3,22 +3,25 @@
 # dependencies (cached, see build-mingw-deps.sh), then configure and build.
 #
 # Usage: scripts/build-windows.sh [build-folder]      (default: build-win in the repo)
-#   BUILD_TYPE   Release (default) or Debug; both link with lld
+#   BUILD_TYPE   Release (default), Checked (optimised, JUCE's assertions on) or Debug; all link
+#                with lld
 #   TESTS        ON builds the tests too (GoogleTest from Debian's sources), to run under Wine
 #                with ctest; default OFF
-#   JOBS         parallel jobs (default: number of cores)
+#   TOOLS        ON builds the test host too (the end-to-end tests need it); default ON
+#   JOBS         parallel jobs (default: AURELITH_JOBS, else the number of cores)
 #   Further CMake options can be passed in CMAKE_ARGS, e.g. CMAKE_ARGS="-DAURELITH_BUILD_TOOLS=OFF".
 #
 # The bundle lands in <build-folder>/processor/Aurelith_artefacts/<type>/VST3/Aurelith.vst3;
 # copy that folder into C:\Program Files\Common Files\VST3 on Windows.
 set -euo pipefail
 
-repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# Sets repo and ccache's settings for sharing hits across clones.
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 build="${1:-$repo/build-win}"
 build_type="${BUILD_TYPE:-Release}"
-jobs="${JOBS:-$(nproc)}"
+jobs="${JOBS:-${AURELITH_JOBS:-$(nproc)}}"
 
-"$repo/scripts/build-mingw-deps.sh"
+JOBS="$jobs" "$repo/scripts/build-mingw-deps.sh"
 
 # Google Benchmark has no MinGW build: the benchmarks are measured on Linux only.
 # shellcheck disable=SC2086
@@ -26,6 +29,7 @@ cmake -S "$repo" -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE="$build_type" \
     -DAURELITH_BUILD_TESTS="${TESTS:-OFF}" \
+    -DAURELITH_BUILD_TOOLS="${TOOLS:-ON}" \
     -DAURELITH_BUILD_BENCH=OFF \
     ${CMAKE_ARGS:-}
 

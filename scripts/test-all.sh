@@ -1,39 +1,70 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the Linux unit and end-to-end tests (Debug, so JUCE's
-# assertions and leak checks count), the threaded tests under ThreadSanitizer, and the Windows
-# build with its tests under Wine. Installs what it needs with apt-get first.
+# Builds everything and runs every test, stage by stage: the Linux build with its unit,
+# end-to-end and DAW tests, the threaded tests under ThreadSanitizer, fuzzing of the saved-state
+# readers, the Windows build with its tests under Wine, and the main job (the README's first
+# command). Installs what it needs with apt-get first. Prints each stage's wall time.
+#
+# The tests build one configuration per compiler, "Checked" (optimised, JUCE's assertions and
+# leak checks on); the main job then reuses the Linux and Windows builds that the tests made
+# instead of compiling JUCE again in a Release configuration of its own.
+#
+# A stage is a script in scripts/; to add one, add a line to the table below. Every stage is
+# required: a missing or non-executable stage script fails the run before anything is built.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 cd "$repo"
 
-lists=(build test)
-[ -f "$repo/scripts/packages-windows.txt" ] && lists+=(windows)
+# title | script | environment (NAME=value, space-separated)
+stages=(
+    "Linux build and tests (Checked)|test-linux.sh|"
+    "Threaded tests under ThreadSanitizer|test-tsan.sh|"
+    "Fuzzing the saved-state readers|test-fuzz.sh|"
+    "Windows build and tests under Wine (Checked)|test-windows.sh|"
+    "Main job (the README's first command)|run-main.sh|AURELITH_MAIN_BUILD=$repo/build AURELITH_MAIN_WINDOWS_BUILD=$repo/build-win-checked"
+)
+
+missing=0
+for entry in "${stages[@]}"; do
+    IFS='|' read -r _ script _ <<< "$entry"
+    if [ ! -f "$repo/scripts/$script" ]; then
+        echo "error: stage script scripts/$script is missing" >&2
+        missing=1
+    elif [ ! -x "$repo/scripts/$script" ]; then
+        echo "error: stage script scripts/$script is not executable (chmod +x, and commit the mode)" >&2
+        missing=1
+    fi
+done
+[ "$missing" -eq 0 ] || exit 1
+
+lists=(build test windows)
 "$repo/scripts/install-packages.sh" "${lists[@]}"
 
-stage() { echo; echo "=== $* ==="; }
+format_seconds() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
 
-stage "Linux build (Debug)"
-configure_and_build "$repo/build" Debug
+summary=()
+run_start=$SECONDS
+for entry in "${stages[@]}"; do
+    IFS='|' read -r title script environment <<< "$entry"
+    echo
+    echo "=== $title ==="
+    stage_start=$SECONDS
+    status=0
+    # shellcheck disable=SC2086
+    env $environment "$repo/scripts/$script" || status=$?
+    elapsed=$((SECONDS - stage_start))
+    summary+=("$(printf '%-48s %8s' "$title" "$(format_seconds $elapsed)")")
+    echo "--- $title: $(format_seconds $elapsed)"
+    if [ "$status" -ne 0 ]; then
+        echo
+        printf '%s\n' "${summary[@]}"
+        echo "FAILED: $title (exit status $status)" >&2
+        exit "$status"
+    fi
+done
 
-stage "Linux tests"
-ctest --test-dir "$repo/build" -j "$jobs" --output-on-failure --timeout 600
-
-if [ -x "$repo/scripts/test-tsan.sh" ]; then
-    stage "Threaded tests under ThreadSanitizer"
-    "$repo/scripts/test-tsan.sh"
-fi
-
-if [ -x "$repo/scripts/test-fuzz.sh" ]; then
-    stage "Fuzzing the saved-state readers"
-    "$repo/scripts/test-fuzz.sh"
-fi
-
-stage "Main job (the README's first command)"
-"$repo/scripts/run-main.sh"
-
-if [ -x "$repo/scripts/test-windows.sh" ]; then
-    stage "Windows build and tests under Wine"
-    "$repo/scripts/test-windows.sh"
-fi
-
-stage "All tests passed"
+echo
+echo "=== Wall time per stage ==="
+printf '%s\n' "${summary[@]}"
+printf '%-48s %8s\n' "Total" "$(format_seconds $((SECONDS - run_start)))"
+echo
+echo "=== All tests passed ==="

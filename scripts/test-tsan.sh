@@ -6,7 +6,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 dir="$repo/build-tsan"
 flags="-fsanitize=thread -fno-omit-frame-pointer"
-configure_and_build "$dir" Debug \
+configure_and_build "$dir" Checked \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread" \
     -DAURELITH_BUILD_TOOLS=OFF -DAURELITH_BUILD_BENCH=OFF \

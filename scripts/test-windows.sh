@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
-# Builds the Windows x86-64 plug-in, test host and tests with MinGW-w64 (Debug, so JUCE's
-# assertions and leak checks count) and runs every test under Wine: the unit tests, the
-# end-to-end tests through the Windows test host, and the check that the VST3 DLL imports only
-# Windows system DLLs.
+# Builds the Windows x86-64 plug-in, test host and tests with MinGW-w64 (Checked: optimised, with
+# JUCE's assertions and leak checks on, so they count) and runs every test under Wine: the unit
+# tests, the end-to-end tests through the Windows test host, and the check that the VST3 DLL
+# imports only Windows system DLLs.
 #
-# Usage: scripts/test-windows.sh [build-folder]      (default: build-win-debug in the repo)
-#   BUILD_TYPE, JOBS as for build-windows.sh; CTEST_ARGS are passed on to ctest.
+# Usage: scripts/test-windows.sh [build-folder]      (default: build-win-checked in the repo)
+#   BUILD_TYPE (default Checked), JOBS as for build-windows.sh; CTEST_ARGS are passed on to ctest.
 set -euo pipefail
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="$(realpath -m "${1:-$repo/build-win-debug}")"
-jobs="${JOBS:-$(nproc)}"
+build="$(realpath -m "${1:-$repo/build-win-checked}")"
+jobs="${JOBS:-${AURELITH_JOBS:-$(nproc)}}"
+build_type="${BUILD_TYPE:-Checked}"
 
-BUILD_TYPE="${BUILD_TYPE:-Debug}" TESTS=ON "$repo/scripts/build-windows.sh" "$build"
+JOBS="$jobs" BUILD_TYPE="$build_type" TESTS=ON TOOLS=ON "$repo/scripts/build-windows.sh" "$build"
 
 # One virtual display and one Wine server for the whole run; ended however the run ends.
 "$repo/scripts/wine-run.sh" --start-session "$build"
@@ -28,7 +29,7 @@ export AURELITH_NO_MP3_ENCODER=1
 
 # The end-to-end tests have the bundle's Linux path built in, which Windows does not read as an
 # absolute path; given here, wine-run.sh hands it over as a Z: path.
-bundle="$build/processor/Aurelith_artefacts/${BUILD_TYPE:-Debug}/VST3/Aurelith.vst3"
+bundle="$build/processor/Aurelith_artefacts/$build_type/VST3/Aurelith.vst3"
 export AURELITH_VST3_BUNDLE="${AURELITH_VST3_BUNDLE:-$bundle}"
 
 # shellcheck disable=SC2086
