@@ -9,8 +9,9 @@
 #   JOBS                 parallel build jobs (default: number of cores)
 #
 # The sources are fetched with `apt-get source` through a private apt
-# configuration (deb-src lines in a temporary folder); the system's apt
-# configuration is left alone. A finished prefix carries a stamp keyed on this
+# configuration (deb-src lines in a temporary folder, taken from the archives
+# the system's apt configuration names); the system's configuration is left
+# alone. A finished prefix carries a stamp keyed on this
 # script and the toolchain file, so a second run with nothing changed is a no-op.
 set -euo pipefail
 
@@ -63,26 +64,67 @@ mkdir -p "$apt_root/etc/sources.list.d" "$apt_root/etc/apt.conf.d" \
          "$apt_root/cache/archives/partial"
 touch "$apt_root/etc/sources.list"
 
-# The same suites as the system's binary packages, as source lines.
-suites="bookworm bookworm-updates"
-if [[ -r /etc/os-release ]]; then
-    codename="$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")"
-    suites="$codename $codename-updates"
-fi
-security_suite="${suites%% *}-security"
-cat > "$apt_root/etc/sources.list.d/deb-src.sources" <<EOF
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: $suites
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+# The source lines are the system's own binary-package lines turned into deb-src: the same
+# archives (with their options, such as the signing key), suites and components, wherever this
+# machine's apt gets its packages from. Files apt itself ignores (other extensions) are skipped.
+system_list=/etc/apt/sources.list
+system_parts=/etc/apt/sources.list.d
+eval "$(apt-config shell system_list Dir::Etc::SourceList/f system_parts Dir::Etc::SourceParts/d)"
 
-Types: deb-src
-URIs: http://deb.debian.org/debian-security
-Suites: $security_suite
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
+# One-line format: "deb [options] URI suite [component...]" becomes "deb-src ...".
+one_line_sources() {
+    sed -n -E 's/^[[:space:]]*deb([[:space:]]+)/deb-src\1/p' "$@"
+}
+
+# deb822 format: every enabled stanza whose Types include deb, as a stanza of Types deb-src with
+# its other fields; comments go, continuation lines stay with their field.
+deb822_sources() {
+    awk '
+        function flush() {
+            if (n > 0 && isDeb && enabled)
+            {
+                print "Types: deb-src"
+                for (i = 1; i <= n; ++i)
+                    print lines[i]
+                print ""
+            }
+            n = 0; isDeb = 0; enabled = 1
+        }
+        BEGIN { n = 0; isDeb = 0; enabled = 1 }
+        FNR == 1 { flush() }
+        /^[[:space:]]*#/ { next }
+        /^[[:space:]]*$/ { flush(); next }
+        /^Types:/ {
+            for (f = 2; f <= NF; ++f)
+                if ($f == "deb")
+                    isDeb = 1
+            next
+        }
+        /^Enabled:/ { if (tolower ($2) == "no") enabled = 0 }
+        { lines[++n] = $0 }
+        END { flush() }' "$@"
+}
+
+list_files=()
+[[ -r "$system_list" ]] && list_files+=("$system_list")
+sources_files=()
+for file in "$system_parts"/*.list; do
+    [[ -r "$file" ]] && list_files+=("$file")
+done
+for file in "$system_parts"/*.sources; do
+    [[ -r "$file" ]] && sources_files+=("$file")
+done
+
+if [[ ${#list_files[@]} -gt 0 ]]; then
+    one_line_sources "${list_files[@]}" > "$apt_root/etc/sources.list"
+fi
+if [[ ${#sources_files[@]} -gt 0 ]]; then
+    deb822_sources "${sources_files[@]}" > "$apt_root/etc/sources.list.d/deb-src.sources"
+fi
+if [[ ! -s "$apt_root/etc/sources.list" && ! -s "$apt_root/etc/sources.list.d/deb-src.sources" ]]; then
+    echo "error: no binary package archive in $system_list or $system_parts to take source lines from" >&2
+    exit 1
+fi
 
 cat > "$apt_root/apt.conf" <<EOF
 Dir::Etc "$apt_root/etc";
@@ -102,7 +144,9 @@ private_apt() {
 }
 
 echo "== fetching source package lists"
-private_apt apt-get -qq update
+# An archive that offers no sources (a third-party one, say) costs only a warning; a package
+# missing from all of them fails below with its name.
+private_apt apt-get -qq update || echo "warning: some source package lists could not be fetched" >&2
 
 src="$work/src"
 mkdir -p "$src"
