@@ -157,7 +157,7 @@ void DynamicsAnalyser::finishBlock()
 
     if (meanSquare > LoudnessHistory::absoluteGate)
     {
-        gatedSamples += length;
+        gatedSamples = std::min (gatedSamples, maxGatedSamples - length) + length;
         gatedEnergy += length * (blockPlainSum / length);
     }
 

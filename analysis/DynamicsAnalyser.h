@@ -30,6 +30,10 @@ public:
     static constexpr double jumpThresholdSeconds = 0.25; // a larger move of the timeline is a jump
     static constexpr float timelineMinusInfinity = -100.0f;
 
+    // gatedSamples stops here instead of overflowing (no real run gets near it: 2^53 samples is
+    // centuries at any rate), so a restored count near the top cannot wrap round.
+    static constexpr juce::int64 maxGatedSamples = (juce::int64) 1 << 53;
+
     /** The new state: 48 kHz, pass-through filters, nothing measured. Does not allocate. */
     DynamicsAnalyser() = default;
 

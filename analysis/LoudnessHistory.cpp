@@ -120,7 +120,15 @@ bool LoudnessHistory::readFromStream (juce::InputStream& stream)
     blocks.resize ((size_t) count);
 
     for (auto& block : blocks)
+    {
         block = stream.readDouble();
+
+        if (! isPlausibleEnergy (block))
+        {
+            reset();
+            return false;
+        }
+    }
 
     return true;
 }

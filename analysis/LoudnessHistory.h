@@ -23,6 +23,14 @@ public:
     static constexpr int energiesPerBlock = 4;        // 400 ms gating block
     static constexpr int maxStoredBlocks = 10000000;  // limit accepted by readFromStream
 
+    // Above any mean square an analysis can measure: two channels of the largest float samples,
+    // K-weighted (a gain below 2 at any frequency), stay under it. A stored energy beyond it, or
+    // one that is negative or not finite, belongs to a damaged state.
+    static constexpr double maxBlockEnergy = 1.0e78;
+
+    // True for an energy an analysis can have produced: finite, from 0 to maxBlockEnergy.
+    static bool isPlausibleEnergy (double energy) noexcept { return energy >= 0.0 && energy <= maxBlockEnergy; }
+
     // Does not allocate; any thread.
     LoudnessHistory() = default;
 
@@ -45,7 +53,8 @@ public:
 
     // Replaces the history with the one read. Returns false, leaving the
     // history empty, when the stored count is negative, above maxStoredBlocks,
-    // or larger than what a stream of known length still holds. Allocates.
+    // or larger than what a stream of known length still holds, or when a
+    // block is not a plausible energy. Allocates.
     bool readFromStream (juce::InputStream& stream);
 
     // 400 ms gating-block mean squares, oldest first.

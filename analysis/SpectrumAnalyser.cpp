@@ -128,7 +128,8 @@ void SpectrumAnalyser::analyseFrame() noexcept
         for (int k = 0; k < numBins; ++k)
             powerSum[(size_t) k] += framePower[(size_t) k];
 
-        ++frameCount;
+        if (frameCount < maxFrameCount)
+            ++frameCount;
     }
 
     for (auto& buffer : channelBuffers)

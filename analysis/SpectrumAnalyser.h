@@ -45,6 +45,13 @@ public:
     std::vector<juce::dsp::Complex<float>> fftInput;
     std::vector<juce::dsp::Complex<float>> fftOutput;
 
+    // frameCount stops here instead of overflowing; the average divides by it exactly. No real
+    // run gets near it (2^53 hops of 4096 samples), so only a restored count can reach it.
+    static constexpr int64_t maxFrameCount = (int64_t) 1 << 53;
+
+    // Above the power any bin of one frame can hold: two channels of the largest float samples.
+    static constexpr double maxBinPowerPerFrame = 1.0e78;
+
     std::vector<double> powerSum;       // sum of framePower over the counted frames
     std::vector<double> smoothedPower;  // live spectrum
     std::vector<double> framePower;     // power of the last analysed frame

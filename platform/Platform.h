@@ -16,11 +16,26 @@ juce::File getSystemTemporaryFolder();
 // The private folder "Corvalis-Aurelith" under the temporary folder. With createIfMissing it is
 // created readable by its owner only. Returns an empty juce::File when the folder cannot be used
 // safely (not a directory, a link, or owned by someone else), so nothing is written through a
-// folder another user controls.
-juce::File getDecodedReferenceFolder (bool createIfMissing);
+// folder another user controls; whyRefused, when given, then receives "<folder>: <reason>" for
+// the user to act on.
+juce::File getDecodedReferenceFolder (bool createIfMissing, juce::String* whyRefused = nullptr);
 
 // The same, under a given temporary folder.
-juce::File getDecodedReferenceFolderIn (const juce::File& temporaryFolder, bool createIfMissing);
+juce::File getDecodedReferenceFolderIn (const juce::File& temporaryFolder, bool createIfMissing,
+                                        juce::String* whyRefused = nullptr);
+
+// Creates file empty, readable and writable by its owner, only when nothing of that name exists
+// (O_CREAT | O_EXCL, CREATE_NEW): two processes that pick the same name cannot both get it.
+// False when the name is taken or the file cannot be created.
+bool createNewFile (const juce::File& file);
+
+// Makes linkFile a symbolic link to target. False when the system refuses (tests skip then).
+bool createSymbolicLink (const juce::File& target, const juce::File& linkFile);
+
+// Limits the size of any file this process writes to maxBytes, so that tests can stand in for a
+// full disk: writes beyond it fail instead of stopping the process. A maxBytes below 0 lifts the
+// limit. False where the system has no such limit (Windows). Not thread-safe.
+bool limitFileSizeForThisProcess (juce::int64 maxBytes);
 
 // Points this process's temporary folder (what getSystemTemporaryFolder answers) at folder, for
 // tests that keep decoded references out of the user's folder. Not thread-safe.

@@ -11,9 +11,9 @@ constexpr juce::juce_wchar pathSeparator = '/';
 #endif
 }
 
-juce::File getDecodedReferenceFolder (bool createIfMissing)
+juce::File getDecodedReferenceFolder (bool createIfMissing, juce::String* whyRefused)
 {
-    return getDecodedReferenceFolderIn (getSystemTemporaryFolder(), createIfMissing);
+    return getDecodedReferenceFolderIn (getSystemTemporaryFolder(), createIfMissing, whyRefused);
 }
 
 juce::String fileNameFromPath (const juce::String& path)

@@ -2,7 +2,10 @@
 
 #include "platform/Platform.h"
 
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,15 +14,23 @@ namespace platform
 namespace
 {
 
-// True when path is a real directory (not a link) owned by this user and closed to others.
-bool isPrivateDirectory (const juce::File& folder)
+// Empty when folder is a real directory (not a link) owned by this user and closed to others;
+// otherwise why it is not.
+juce::String whyNotPrivate (const juce::File& folder)
 {
     struct stat info {};
 
     if (lstat (folder.getFullPathName().toRawUTF8(), &info) != 0)
-        return false;
-
-    return S_ISDIR (info.st_mode) && info.st_uid == geteuid() && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+        return "cannot be created";
+    if (S_ISLNK (info.st_mode))
+        return "is a link";
+    if (! S_ISDIR (info.st_mode))
+        return "is not a folder";
+    if (info.st_uid != geteuid())
+        return "belongs to another user";
+    if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        return "is open to other users";
+    return {};
 }
 }
 
@@ -37,10 +48,14 @@ juce::File getSystemTemporaryFolder()
     return {};
 }
 
-juce::File getDecodedReferenceFolderIn (const juce::File& temporaryFolder, bool createIfMissing)
+juce::File getDecodedReferenceFolderIn (const juce::File& temporaryFolder, bool createIfMissing, juce::String* whyRefused)
 {
     if (temporaryFolder == juce::File())
+    {
+        if (whyRefused != nullptr)
+            *whyRefused = "no temporary folder";
         return {};
+    }
 
     const auto folder = temporaryFolder.getChildFile (decodedReferenceFolderName);
 
@@ -55,7 +70,45 @@ juce::File getDecodedReferenceFolderIn (const juce::File& temporaryFolder, bool 
     if (! createIfMissing && lstat (folder.getFullPathName().toRawUTF8(), &info) != 0)
         return folder; // nothing there yet: nothing to read from or clean
 
-    return isPrivateDirectory (folder) ? folder : juce::File();
+    const auto reason = whyNotPrivate (folder);
+
+    if (reason.isEmpty())
+        return folder;
+
+    if (whyRefused != nullptr)
+        *whyRefused = folder.getFullPathName() + ": " + reason;
+
+    return {};
+}
+
+bool createNewFile (const juce::File& file)
+{
+    const int descriptor = open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+
+    if (descriptor < 0)
+        return false;
+
+    close (descriptor);
+    return true;
+}
+
+bool createSymbolicLink (const juce::File& target, const juce::File& linkFile)
+{
+    return symlink (target.getFullPathName().toRawUTF8(), linkFile.getFullPathName().toRawUTF8()) == 0;
+}
+
+bool limitFileSizeForThisProcess (juce::int64 maxBytes)
+{
+    // Past the limit the kernel sends SIGXFSZ, which would end the process; ignored, the write
+    // fails with EFBIG as it does on a full disk.
+    signal (SIGXFSZ, SIG_IGN);
+
+    struct rlimit limit {};
+    if (getrlimit (RLIMIT_FSIZE, &limit) != 0)
+        return false;
+
+    limit.rlim_cur = maxBytes < 0 ? limit.rlim_max : (rlim_t) maxBytes;
+    return setrlimit (RLIMIT_FSIZE, &limit) == 0;
 }
 
 void setTemporaryFolderForThisProcess (const juce::File& folder)

@@ -25,10 +25,17 @@ juce::File getSystemTemporaryFolder()
     return juce::File (juce::String (buffer, (size_t) length));
 }
 
-juce::File getDecodedReferenceFolderIn (const juce::File& temporaryFolder, bool createIfMissing)
+juce::File getDecodedReferenceFolderIn (const juce::File& temporaryFolder, bool createIfMissing, juce::String* whyRefused)
 {
+    const auto refuse = [whyRefused] (const juce::String& reason)
+    {
+        if (whyRefused != nullptr)
+            *whyRefused = reason;
+        return juce::File();
+    };
+
     if (temporaryFolder == juce::File())
-        return {};
+        return refuse ("no temporary folder");
 
     // Windows' temporary folder already belongs to the user; a link in the folder's place is
     // still refused, so writes never follow it somewhere else.
@@ -40,12 +47,42 @@ juce::File getDecodedReferenceFolderIn (const juce::File& temporaryFolder, bool 
     const DWORD attributes = GetFileAttributesW (folder.getFullPathName().toWideCharPointer());
 
     if (attributes == INVALID_FILE_ATTRIBUTES)
-        return createIfMissing ? juce::File() : folder;
+        return createIfMissing ? refuse (folder.getFullPathName() + ": cannot be created") : folder;
 
-    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-        return {};
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+        return refuse (folder.getFullPathName() + ": is a link");
+
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+        return refuse (folder.getFullPathName() + ": is not a folder");
 
     return folder;
+}
+
+bool createNewFile (const juce::File& file)
+{
+    const HANDLE handle = CreateFileW (file.getFullPathName().toWideCharPointer(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr);
+
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+
+    CloseHandle (handle);
+    return true;
+}
+
+bool createSymbolicLink (const juce::File& target, const juce::File& linkFile)
+{
+    // Unprivileged creation needs developer mode; without it (or under Wine) this fails and the
+    // tests that need a link skip.
+    constexpr DWORD allowUnprivileged = 0x2;
+    const DWORD flags = (target.isDirectory() ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0) | allowUnprivileged;
+    return CreateSymbolicLinkW (linkFile.getFullPathName().toWideCharPointer(), target.getFullPathName().toWideCharPointer(),
+                                flags) != 0;
+}
+
+bool limitFileSizeForThisProcess (juce::int64)
+{
+    return false;
 }
 
 void setTemporaryFolderForThisProcess (const juce::File& folder)

@@ -6,6 +6,7 @@
 #include "analysis/SpectrumCurve.h"
 #include "platform/Platform.h"
 #include "processor/AurelithProcessor.h"
+#include "processor/ReferenceSource.h"
 
 #include <cmath>
 #include <vector>
@@ -33,27 +34,46 @@ juce::String tooLongError()
 {
     return juce::String (StatusCodes::errTooLong) + ":" + juce::String (RefLoadJob::maxDurationMinutes);
 }
+
+// The decoded reference could not be written (a full disk, a quota, a folder gone): the user
+// learns where, so they can make room.
+juce::String cannotWriteError (const juce::File& folder)
+{
+    return juce::String (errorOpen) + ":" + folder.getFullPathName() + ": cannot write";
+}
+
+juce::String tempFileName (int attempt)
+{
+    return juce::String (tempFilePrefix) + (attempt > 1 ? juce::String (attempt) : juce::String()) + tempFileSuffix;
+}
+
+// Interpolator history the gain probe is primed with: the whole window, so that its outputs are
+// the kernel's sum at each output's offset from the first one on.
+constexpr int interpolatorHistory = 200;
 }
 
 // Everything one load works on. Members are destroyed in reverse order, which is the order a
 // cancelled or failed load needs: the working vectors and analysers, then the writer (which
-// completes and closes the file), then the track (which deletes the file), then the source reader.
+// completes and closes the file), then the track (which deletes the file), then the source.
 struct RefLoadJob::LoadState
 {
-    std::unique_ptr<juce::AudioFormatReader> source;
-    juce::int64 fileLength = 0;
+    std::unique_ptr<ReferenceSource> source;
     double fileRate = 0.0;
     double targetRate = 0.0;
+    juce::int64 decodedFrames = 0; // source frames decoded so far
 
+    juce::File folder;
     std::unique_ptr<ReferenceTrack> track;
     std::unique_ptr<juce::AudioFormatWriter> writer;
+    juce::FileOutputStream* fileStream = nullptr; // owned by the writer
+    bool writeFailed = false;
 
     DynamicsAnalyser dynamics;
     SpectrumAnalyser spectrum;
 
     bool sameRate = false;
     double ratio = 1.0;              // file rate / target rate: input samples per output sample
-    juce::int64 targetLength = 0;
+    juce::int64 targetLength = 0;    // floor (decoded frames / ratio), growing as decoding goes on
     juce::int64 writtenCount = 0;
 
     juce::AudioBuffer<float> chunk { 2, chunkFrames };
@@ -63,9 +83,15 @@ struct RefLoadJob::LoadState
     int resamplerLatencyToDrop = 0;
     std::vector<float> resampled[2];
 
+    // The windowed-sinc interpolator's gain wanders with each output's offset between inputs (its
+    // kernel comes from a table): a third one, fed a constant 1, gives that gain per output, and
+    // each output is divided by it.
     juce::WindowedSincInterpolator interpolators[2];
+    juce::WindowedSincInterpolator gainProbe;
     std::vector<float> unconsumed[2];
     std::vector<float> interpolated[2];
+    std::vector<float> probeOnes;
+    std::vector<float> probeGain;
     int interpolatorLatencyToDrop = 0;
 };
 
@@ -111,187 +137,296 @@ void RefLoadJob::loadReferenceFile (std::unique_ptr<ReferenceTrack>& result, juc
     result.reset();
     errorText.clear();
 
-    const juce::File file (path);
+    // Every failing step leaves errorText set (or empty after a cancellation); the load's state
+    // then dies in the right order: the writer closes the file, the track deletes it.
     auto load = std::make_unique<LoadState>();
+
+    if (! openSource (*load, errorText) || ! createDecodedFile (*load, errorText))
+        return;
+
+    setUpConversion (*load);
+
+    if (! decodeAndConvert (*load, errorText) || ! flushConverter (*load) || ! closeDecodedFile (*load, errorText))
+        return;
+
+    measure (*load);
+
+    if (! openPlaybackReader (*load, errorText))
+        return;
+
+    result = std::move (load->track);
+}
+
+bool RefLoadJob::openSource (LoadState& load, juce::String& errorText)
+{
+    const juce::File file (path);
 
     // Nothing that has no bytes is audio. This also keeps the job away from pipes and devices,
     // whose size reads 0 and whose opening or reading could block forever.
     if (file.getSize() <= 0)
     {
         errorText = errorOpen;
-        return;
+        return false;
     }
 
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    load->source.reset (formats.createReaderFor (file));
+    load.source = ReferenceSource::open (file);
 
-    if (load->source == nullptr || load->source->numChannels < 1
-        || load->source->numChannels > (unsigned int) maxSourceChannels)
+    if (load.source == nullptr)
     {
         errorText = errorOpen;
-        return;
+        return false;
     }
 
-    load->fileLength = load->source->lengthInSamples;
-    load->fileRate = load->source->sampleRate;
+    const auto& source = *load.source;
+    load.fileRate = source.getSampleRate();
 
-    if (load->fileLength < 1 || ! (load->fileRate > 0.0) || ! std::isfinite (load->fileRate)
-        || load->fileRate > maxSourceSampleRate)
+    if (! (load.fileRate > 0.0))
     {
         errorText = errorEmpty;
-        return;
+        return false;
     }
 
-    if ((double) load->fileLength / load->fileRate > maxDurationSeconds)
-    {
-        errorText = tooLongError();
-        return;
-    }
-
-    load->targetRate = targetSampleRate > 0.0 ? targetSampleRate : load->fileRate;
-
-    load->track = std::make_unique<ReferenceTrack>();
-    load->track->sourcePath = path;
-    load->track->sampleRate = load->targetRate;
-
-    // An unusable folder (a link, or someone else's) comes back empty: nothing is written then.
-    const auto folder = platform::getDecodedReferenceFolder (true);
-
-    if (folder == juce::File())
+    if (! (load.fileRate >= minSourceSampleRate && load.fileRate <= maxSourceSampleRate))
     {
         errorText = errorOpen;
+        return false;
+    }
+
+    // A length the file really holds is judged at once; an estimate only once decoded.
+    if (source.isLengthKnown() && source.getLengthBound() < 1)
+    {
+        errorText = errorEmpty;
+        return false;
+    }
+
+    if (source.isLengthKnown() && (double) source.getLengthBound() / load.fileRate > maxDurationSeconds)
+    {
+        errorText = tooLongError();
+        return false;
+    }
+
+    load.targetRate = targetSampleRate > 0.0 ? targetSampleRate : load.fileRate;
+    return true;
+}
+
+bool RefLoadJob::createDecodedFile (LoadState& load, juce::String& errorText)
+{
+    // An unusable folder (a link, or someone else's) comes back empty, with the reason.
+    juce::String whyRefused;
+    load.folder = platform::getDecodedReferenceFolder (true, &whyRefused);
+
+    if (load.folder == juce::File())
+    {
+        errorText = juce::String (errorOpen) + ":" + whyRefused;
+        return false;
+    }
+
+    load.track = std::make_unique<ReferenceTrack>();
+    load.track->sourcePath = path;
+    load.track->sampleRate = load.targetRate;
+
+    // The name is taken by creating the file exclusively: another instance loading in the same
+    // instant gets the next name instead of sharing (and later deleting) this one.
+    for (int attempt = 1; attempt <= maxTempFileAttempts; ++attempt)
+    {
+        const auto candidate = load.folder.getChildFile (tempFileName (attempt));
+
+        if (platform::createNewFile (candidate))
+        {
+            load.track->tempFile = candidate;
+            break;
+        }
+
+        if (! candidate.exists())
+            break; // not a name clash: the folder refuses new files
+    }
+
+    if (load.track->tempFile == juce::File())
+    {
+        errorText = cannotWriteError (load.folder);
+        return false;
+    }
+
+    auto stream = std::make_unique<juce::FileOutputStream> (load.track->tempFile);
+
+    if (stream->openedOk())
+    {
+        juce::WavAudioFormat wav;
+        load.writer.reset (wav.createWriterFor (stream.get(), load.targetRate, 2, tempBitsPerSample, {}, 0));
+    }
+
+    if (load.writer == nullptr)
+    {
+        errorText = cannotWriteError (load.folder);
+        return false; // the stream dies here, then the track deletes the file
+    }
+
+    load.fileStream = stream.release(); // the writer owns it now
+    return true;
+}
+
+void RefLoadJob::setUpConversion (LoadState& load)
+{
+    load.dynamics.sampleRate = load.targetRate;
+    load.dynamics.blockLength = DynamicsAnalyser::blockLengthForRate (load.targetRate);
+    load.dynamics.reset();
+    load.dynamics.setTime (0.0);
+
+    load.sameRate = std::abs (load.targetRate - load.fileRate) < sameRateToleranceHz;
+    load.ratio = load.fileRate / load.targetRate;
+    load.targetLength = 0;
+    load.writtenCount = 0;
+
+    if (load.sameRate)
+        return;
+
+    const bool left = load.resamplers[0].setup (load.fileRate, load.targetRate);
+    const bool right = load.resamplers[1].setup (load.fileRate, load.targetRate);
+    load.polyphase = left && right;
+
+    if (load.polyphase)
+    {
+        load.resamplerLatencyToDrop = load.resamplers[0].getLatency();
         return;
     }
 
-    folder.createDirectory();
-    load->track->tempFile = folder.getNonexistentChildFile (tempFilePrefix, tempFileSuffix, false);
+    for (auto& interpolator : load.interpolators)
+        interpolator.reset();
 
+    load.gainProbe.reset();
+    std::vector<float> ones ((size_t) interpolatorHistory, 1.0f);
+    std::vector<float> discard ((size_t) interpolatorHistory);
+    load.gainProbe.process (1.0, ones.data(), discard.data(), interpolatorHistory);
+
+    load.interpolatorLatencyToDrop = (int) std::lround (interpolatorLatencyInput / load.ratio);
+}
+
+bool RefLoadJob::decodeAndConvert (LoadState& load, juce::String& errorText)
+{
+    // One frame past the limit is enough to know a file is too long, whatever its header said.
+    const auto limitFrames = (juce::int64) std::floor (maxDurationSeconds * load.fileRate);
+
+    for (;;)
     {
-        auto stream = std::make_unique<juce::FileOutputStream> (load->track->tempFile);
+        const int held = load.source->readNext (load.chunk, chunkFrames, limitFrames + 1);
 
-        if (! stream->openedOk())
+        if (held < 0)
         {
-            stream.reset();
-            load->track.reset();
-            errorText = errorOpen;
-            return;
+            errorText = errorOpen; // values no audio of this format holds: not what it claims to be
+            return false;
         }
 
-        juce::WavAudioFormat wav;
-        load->writer.reset (wav.createWriterFor (stream.get(), load->targetRate, 2, tempBitsPerSample, {}, 0));
+        load.decodedFrames += held;
 
-        if (load->writer == nullptr)
+        if (load.decodedFrames > limitFrames)
         {
-            stream.reset();
-            load->track.reset();
-            errorText = errorOpen;
-            return;
+            errorText = tooLongError();
+            return false;
         }
 
-        stream.release(); // the writer owns it now
-    }
+        load.targetLength = load.sameRate ? load.decodedFrames
+                                          : (juce::int64) std::floor ((double) load.decodedFrames / load.ratio);
 
-    load->dynamics.sampleRate = load->targetRate;
-    load->dynamics.blockLength = DynamicsAnalyser::blockLengthForRate (load->targetRate);
-    load->dynamics.reset();
-    load->dynamics.setTime (0.0);
+        if (held > 0 && ! convertChunk (load, load.chunk.getReadPointer (0), load.chunk.getReadPointer (1), held))
+            return false;
 
-    load->sameRate = std::abs (load->targetRate - load->fileRate) < sameRateToleranceHz;
-    load->ratio = load->fileRate / load->targetRate;
-    load->targetLength = load->sameRate ? load->fileLength
-                                        : (juce::int64) std::floor ((double) load->fileLength / load->ratio);
-    load->writtenCount = 0;
-
-    if (! load->sameRate)
-    {
-        const bool left = load->resamplers[0].setup (load->fileRate, load->targetRate);
-        const bool right = load->resamplers[1].setup (load->fileRate, load->targetRate);
-        load->polyphase = left && right;
-
-        if (load->polyphase)
+        if (load.writeFailed)
         {
-            load->resamplerLatencyToDrop = load->resamplers[0].getLatency();
-        }
-        else
-        {
-            for (auto& interpolator : load->interpolators)
-                interpolator.reset();
-
-            load->interpolatorLatencyToDrop = (int) std::lround (interpolatorLatencyInput / load->ratio);
-        }
-    }
-
-    for (juce::int64 position = 0; position < load->fileLength; position += chunkFrames)
-    {
-        const int n = (int) juce::jmin ((juce::int64) chunkFrames, load->fileLength - position);
-        load->chunk.clear();
-        load->source->read (&load->chunk, 0, n, position, true, true);
-
-        const float* left = load->chunk.getReadPointer (0);
-        const float* right = load->chunk.getReadPointer (1);
-
-        if (load->sameRate)
-        {
-            writeAndAnalyse (*load, left, right, n);
-        }
-        else if (load->polyphase)
-        {
-            resampleChunk (*load, left, right, n);
-        }
-        else
-        {
-            load->unconsumed[0].insert (load->unconsumed[0].end(), left, left + n);
-            load->unconsumed[1].insert (load->unconsumed[1].end(), right, right + n);
-            interpolateChunk (*load);
+            errorText = cannotWriteError (load.folder);
+            return false;
         }
 
         if (shouldExit())
-            return; // the state dies in the right order: the writer closes the file, the track deletes it
+            return false;
+
+        if (held < chunkFrames)
+            break; // the real end of the file's audio
     }
 
+    if (load.decodedFrames == 0)
+    {
+        errorText = errorEmpty;
+        return false;
+    }
+
+    return true;
+}
+
+bool RefLoadJob::flushConverter (LoadState& load)
+{
     // Both converters lag their input; zeros push the end of the song out until the track has
     // its full length.
-    if (load->polyphase)
+    if (load.polyphase)
     {
         const std::vector<float> zeros ((size_t) polyphaseTailFrames, 0.0f);
 
-        for (int block = 0; block < maxPolyphaseTailBlocks && load->writtenCount < load->targetLength; ++block)
-            resampleChunk (*load, zeros.data(), zeros.data(), polyphaseTailFrames);
+        for (int block = 0; block < maxPolyphaseTailBlocks && load.writtenCount < load.targetLength; ++block)
+            if (! convertChunk (load, zeros.data(), zeros.data(), polyphaseTailFrames))
+                return false;
     }
-    else if (! load->sameRate)
+    else if (! load.sameRate)
     {
-        for (int pass = 0; pass < maxInterpolatorTailPasses && load->writtenCount < load->targetLength; ++pass)
+        for (int pass = 0; pass < maxInterpolatorTailPasses && load.writtenCount < load.targetLength; ++pass)
         {
             // Enough input for the outputs still missing (and any latency not dropped yet), plus
             // the two samples interpolateChunk keeps in hand.
-            const auto missing = (double) (load->targetLength - load->writtenCount + load->interpolatorLatencyToDrop);
-            const auto zeros = (size_t) juce::jlimit (1.0, (double) chunkFrames, std::ceil (missing * load->ratio) + 3.0);
+            const auto missing = (double) (load.targetLength - load.writtenCount + load.interpolatorLatencyToDrop);
+            const auto zeros = (size_t) juce::jlimit (1.0, (double) chunkFrames, std::ceil (missing * load.ratio) + 3.0);
 
-            for (auto& input : load->unconsumed)
+            for (auto& input : load.unconsumed)
                 input.resize (input.size() + zeros, 0.0f);
 
-            interpolateChunk (*load);
+            if (! interpolateChunk (load))
+                return false;
         }
     }
 
-    load->writer.reset(); // completes the WAV header and closes the file
+    return true;
+}
 
-    auto& track = *load->track;
-    track.lengthInSamples = load->writtenCount;
-    track.durationSeconds = (double) load->writtenCount / load->targetRate;
-    track.dynamics = load->dynamics.getResult();
+bool RefLoadJob::closeDecodedFile (LoadState& load, juce::String& errorText)
+{
+    // A full disk shows in the writes, in the last flush, or only in a file shorter than what
+    // was written: any of them fails the load instead of leaving a track that plays silence.
+    load.writer->flush();
+    load.fileStream->flush();
+    const bool streamOk = load.fileStream->getStatus().wasOk();
+    load.writer.reset(); // completes the WAV header and closes the file
+    load.fileStream = nullptr;
+
+    const auto dataBytes = load.writtenCount * 2 * (tempBitsPerSample / 8);
+
+    if (load.writeFailed || ! streamOk || load.track->tempFile.getSize() < dataBytes)
+    {
+        errorText = cannotWriteError (load.folder);
+        return false;
+    }
+
+    return true;
+}
+
+void RefLoadJob::measure (LoadState& load)
+{
+    auto& track = *load.track;
+    track.lengthInSamples = load.writtenCount;
+    track.durationSeconds = (double) load.writtenCount / load.targetRate;
+    track.dynamics = load.dynamics.getResult();
     track.integratedLufs = track.dynamics.integratedLufs;
 
-    if (! load->spectrum.getAverageSpectrum (track.averageSpectrum))
-        track.averageSpectrum.assign ((size_t) (load->spectrum.fftSize / 2 + 1), 0.0);
+    if (! load.spectrum.getAverageSpectrum (track.averageSpectrum))
+        track.averageSpectrum.assign ((size_t) (load.spectrum.fftSize / 2 + 1), 0.0);
 
-    track.cutoffFrequency = detectCutoffFrequency (track.averageSpectrum, load->targetRate, load->spectrum.fftSize);
+    track.cutoffFrequency = detectCutoffFrequency (track.averageSpectrum, load.targetRate, load.spectrum.fftSize);
 
-    if (track.cutoffFrequency > cutoffNyquistFraction * (load->fileRate / 2.0))
+    if (track.cutoffFrequency > cutoffNyquistFraction * (load.fileRate / 2.0))
         track.cutoffFrequency = 0.0;
+}
 
+bool RefLoadJob::openPlaybackReader (LoadState& load, juce::String& errorText)
+{
+    auto& track = *load.track;
     juce::AudioFormatReader* wavReader = nullptr;
+
     {
         auto stream = std::make_unique<juce::FileInputStream> (track.tempFile);
 
@@ -301,35 +436,64 @@ void RefLoadJob::loadReferenceFile (std::unique_ptr<ReferenceTrack>& result, juc
 
     if (wavReader == nullptr)
     {
-        load->track.reset();
         errorText = errorOpen;
-        return;
+        return false;
     }
 
     // A read of a region not buffered yet returns silence at once: the audio thread never waits
     // for the disk.
     track.reader = std::make_unique<juce::BufferingAudioReader> (wavReader, owner.streamingThread,
-                                                                 (int) (load->targetRate * readAheadSeconds));
+                                                                 (int) (load.targetRate * readAheadSeconds));
     track.reader->setReadTimeout (0);
+    return true;
+}
 
-    result = std::move (load->track);
+bool RefLoadJob::convertChunk (LoadState& load, const float* left, const float* right, int count)
+{
+    if (load.sameRate)
+    {
+        writeAndAnalyse (load, left, right, count);
+        return true;
+    }
+
+    if (! load.polyphase)
+    {
+        load.unconsumed[0].insert (load.unconsumed[0].end(), left, left + count);
+        load.unconsumed[1].insert (load.unconsumed[1].end(), right, right + count);
+        return interpolateChunk (load);
+    }
+
+    // As many inputs per step as give about maxOutputsPerStep outputs.
+    const auto& resampler = load.resamplers[0];
+    const int step = (int) juce::jlimit ((juce::int64) 1, (juce::int64) chunkFrames,
+                                         (juce::int64) maxOutputsPerStep * resampler.getDownFactor()
+                                             / resampler.getUpFactor());
+
+    for (int offset = 0; offset < count; offset += step)
+        if (! resampleChunk (load, left + offset, right + offset, juce::jmin (step, count - offset)))
+            return false;
+
+    return true;
 }
 
 void RefLoadJob::writeAndAnalyse (LoadState& load, const float* left, const float* right, juce::int64 count)
 {
     const auto m = juce::jmin (count, load.targetLength - load.writtenCount);
 
-    if (m <= 0)
+    if (m <= 0 || load.writeFailed)
         return;
 
     const float* channels[] = { left, right };
-    load.writer->writeFromFloatArrays (channels, 2, (int) m);
+
+    if (! load.writer->writeFromFloatArrays (channels, 2, (int) m))
+        load.writeFailed = true;
+
     load.dynamics.process (left, right, (int) m);
     load.spectrum.process (left, right, (int) m);
     load.writtenCount += m;
 }
 
-void RefLoadJob::resampleChunk (LoadState& load, const float* left, const float* right, int count)
+bool RefLoadJob::resampleChunk (LoadState& load, const float* left, const float* right, int count)
 {
     for (auto& output : load.resampled)
         output.clear();
@@ -342,28 +506,45 @@ void RefLoadJob::resampleChunk (LoadState& load, const float* left, const float*
     load.resamplerLatencyToDrop -= drop;
 
     writeAndAnalyse (load, load.resampled[0].data() + drop, load.resampled[1].data() + drop, produced - drop);
+    return ! shouldExit();
 }
 
-void RefLoadJob::interpolateChunk (LoadState& load)
+bool RefLoadJob::interpolateChunk (LoadState& load)
 {
-    const auto available = (double) load.unconsumed[0].size() - 2.0;
-    const auto outputs = (int) juce::jmin ((double) std::numeric_limits<int>::max(), std::floor (available / load.ratio));
-
-    if (outputs < 1)
-        return;
-
-    for (int c = 0; c < 2; ++c)
+    for (;;)
     {
-        auto& input = load.unconsumed[c];
-        auto& output = load.interpolated[c];
-        output.resize ((size_t) outputs);
+        const auto available = (double) load.unconsumed[0].size() - 2.0;
+        const auto outputs = (int) juce::jmin ((double) maxOutputsPerStep, std::floor (available / load.ratio));
 
-        const int used = load.interpolators[c].process (load.ratio, input.data(), output.data(), outputs);
-        input.erase (input.begin(), input.begin() + (std::ptrdiff_t) juce::jmin (input.size(), (size_t) used));
+        if (outputs < 1)
+            return true;
+
+        if (load.probeOnes.size() < load.unconsumed[0].size())
+            load.probeOnes.resize (load.unconsumed[0].size(), 1.0f);
+
+        load.probeGain.resize ((size_t) outputs);
+        const int used = load.gainProbe.process (load.ratio, load.probeOnes.data(), load.probeGain.data(), outputs);
+
+        for (int c = 0; c < 2; ++c)
+        {
+            auto& input = load.unconsumed[c];
+            auto& output = load.interpolated[c];
+            output.resize ((size_t) outputs);
+
+            load.interpolators[c].process (load.ratio, input.data(), output.data(), outputs);
+
+            for (int i = 0; i < outputs; ++i)
+                output[(size_t) i] /= load.probeGain[(size_t) i];
+
+            input.erase (input.begin(), input.begin() + (std::ptrdiff_t) juce::jmin (input.size(), (size_t) used));
+        }
+
+        const int drop = juce::jmin (outputs, load.interpolatorLatencyToDrop);
+        load.interpolatorLatencyToDrop -= drop;
+
+        writeAndAnalyse (load, load.interpolated[0].data() + drop, load.interpolated[1].data() + drop, outputs - drop);
+
+        if (shouldExit())
+            return false;
     }
-
-    const int drop = juce::jmin (outputs, load.interpolatorLatencyToDrop);
-    load.interpolatorLatencyToDrop -= drop;
-
-    writeAndAnalyse (load, load.interpolated[0].data() + drop, load.interpolated[1].data() + drop, outputs - drop);
 }

@@ -27,10 +27,18 @@ public:
     static constexpr int maxPolyphaseTailBlocks = 4;
     static constexpr double readAheadSeconds = 8.0;          // how far playback buffers ahead
 
-    // Inputs no real file has, refused before any work so that a hostile header cannot make the
-    // job run for hours or decoders loop on frames wider than their buffers.
-    static constexpr int maxSourceChannels = 256;
-    static constexpr double maxSourceSampleRate = 1536000.0;
+    // Rates no real file has, refused before any work so that a hostile header cannot make the
+    // job run for hours: outside this range a file cannot be converted well (nor in bounded time
+    // per chunk), so it counts as unreadable.
+    static constexpr double minSourceSampleRate = 1000.0;
+    static constexpr double maxSourceSampleRate = 768000.0;
+
+    // Converter outputs produced between two exit checks, whatever the rate ratio: a chunk of a
+    // low-rate file becomes many outputs at a high host rate, so conversion goes in steps.
+    static constexpr int maxOutputsPerStep = 32768;
+
+    // Tried names "ref.wav", "ref2.wav", ... before the folder counts as unusable.
+    static constexpr int maxTempFileAttempts = 10000;
 
     // Does not allocate beyond the path; any thread.
     RefLoadJob (AurelithProcessor& owner, juce::String path, double targetSampleRate);
@@ -41,8 +49,9 @@ public:
     JobStatus runJob() override;
 
     // Decodes, converts, writes and measures the file. On success track holds the finished track
-    // and errorText stays empty; on failure track is null and errorText is "errOpen", "errEmpty"
-    // or "errTooLong:30"; on cancellation both stay empty and no file is left behind.
+    // and errorText stays empty; on failure track is null and errorText is "errOpen" (with a
+    // detail when the decoded-reference folder is refused or a write fails), "errEmpty" or
+    // "errTooLong:30"; on cancellation both stay empty and no file is left behind.
     // Allocates; the pool's worker thread (tests may call it on their own thread).
     void loadReferenceFile (std::unique_ptr<ReferenceTrack>& track, juce::String& errorText);
 
@@ -53,10 +62,23 @@ public:
 private:
     struct LoadState;
 
-    // The chunk steps of one load; all work on the load's state.
+    // The steps of one load; all work on the load's state. Those that return bool return false
+    // when the load ends there (errorText set, or empty after a cancellation).
+    bool openSource (LoadState& load, juce::String& errorText);
+    bool createDecodedFile (LoadState& load, juce::String& errorText);
+    void setUpConversion (LoadState& load);
+    bool decodeAndConvert (LoadState& load, juce::String& errorText);
+    bool flushConverter (LoadState& load);
+    bool closeDecodedFile (LoadState& load, juce::String& errorText);
+    void measure (LoadState& load);
+    bool openPlaybackReader (LoadState& load, juce::String& errorText);
+
+    // The chunk steps: convert count frames, in steps of bounded output with an exit check after
+    // each; false when the job was asked to exit.
+    bool convertChunk (LoadState& load, const float* left, const float* right, int count);
     void writeAndAnalyse (LoadState& load, const float* left, const float* right, juce::int64 count);
-    void resampleChunk (LoadState& load, const float* left, const float* right, int count);
-    void interpolateChunk (LoadState& load);
+    bool resampleChunk (LoadState& load, const float* left, const float* right, int count);
+    bool interpolateChunk (LoadState& load);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RefLoadJob)
 };

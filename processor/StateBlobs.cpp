@@ -1,5 +1,7 @@
 #include "processor/StateBlobs.h"
 
+#include <cmath>
+
 namespace
 {
 constexpr int bytesPerDouble = 8;
@@ -10,6 +12,24 @@ constexpr int bytesPerFloat = 4;
 bool holds (juce::InputStream& stream, int count, int bytesPerValue)
 {
     return stream.getNumBytesRemaining() >= (juce::int64) count * bytesPerValue;
+}
+
+// The loudness of the largest energy an analysis can measure; short-term values and timeline
+// slots above it come from a damaged state.
+const double maxLoudnessLufs = 10.0 * std::log10 (LoudnessHistory::maxBlockEnergy) - 0.691;
+
+// The running totals of a dynamics analyser as an analysis leaves them: times, peaks and the
+// gated energy finite and not negative, the gated sample count within the analyser's limit, and
+// no more energy than that many samples of the largest measurable blocks hold.
+bool plausibleTotals (const DynamicsAnalyser& dynamics)
+{
+    const auto finiteAndNotNegative = [] (double value) { return value >= 0.0 && std::isfinite (value); };
+
+    return finiteAndNotNegative (dynamics.duration) && finiteAndNotNegative (dynamics.samplePeak)
+           && finiteAndNotNegative (dynamics.truePeak) && dynamics.gatedSamples >= 0
+           && dynamics.gatedSamples <= DynamicsAnalyser::maxGatedSamples
+           && finiteAndNotNegative (dynamics.gatedEnergy)
+           && dynamics.gatedEnergy <= (double) dynamics.gatedSamples * LoudnessHistory::maxBlockEnergy;
 }
 
 // Reads an int32 count; false when it is negative, above maxCount or not backed by the data.
@@ -73,15 +93,24 @@ bool readSpectrumBlob (const juce::MemoryBlock& block, SpectrumAnalyser& spectru
     if (stream.readInt() != spectrum.numBins)
         return false;
 
-    const juce::int64 frameCount = stream.readInt64();
+    const juce::int64 frameCount = juce::jmax ((juce::int64) 0, stream.readInt64());
 
-    if (! holds (stream, spectrum.numBins, bytesPerDouble))
+    if (frameCount > SpectrumAnalyser::maxFrameCount || ! holds (stream, spectrum.numBins, bytesPerDouble))
         return false;
 
+    // Each bin sums at most frameCount frames' powers; a sum beyond that, or one below 0 or not
+    // finite, would show as a spectrum no audio has.
+    const double maxPowerSum = (double) frameCount * SpectrumAnalyser::maxBinPowerPerFrame;
+
     for (auto& power : spectrum.powerSum)
+    {
         power = stream.readDouble();
 
-    spectrum.frameCount = juce::jmax ((juce::int64) 0, frameCount);
+        if (! (power >= 0.0 && power <= maxPowerSum))
+            return false;
+    }
+
+    spectrum.frameCount = frameCount;
     return true;
 }
 
@@ -108,7 +137,7 @@ bool readDynamicsBlob (const juce::MemoryBlock& block, DynamicsAnalyser& dynamic
     dynamics.gatedEnergy = stream.readDouble();
     dynamics.gatedSamples = stream.readInt64();
 
-    if (! dynamics.loudness.readFromStream (stream))
+    if (! plausibleTotals (dynamics) || ! dynamics.loudness.readFromStream (stream))
         return false;
 
     int count = 0;
@@ -118,14 +147,25 @@ bool readDynamicsBlob (const juce::MemoryBlock& block, DynamicsAnalyser& dynamic
 
     dynamics.shortTermValues.resize ((size_t) count);
     for (auto& value : dynamics.shortTermValues)
+    {
         value = stream.readFloat();
+
+        if (std::isnan (value) || value > maxLoudnessLufs)
+            return false;
+    }
 
     if (! readCount (stream, DynamicsAnalyser::maxTimelineSlots, bytesPerFloat, count))
         return false;
 
     dynamics.timeline.resize ((size_t) count);
     for (auto& value : dynamics.timeline)
+    {
         value = stream.readFloat();
+
+        // NaN marks an empty slot; silence is stored as a finite floor, never as infinity.
+        if (std::isinf (value) || value > maxLoudnessLufs)
+            return false;
+    }
 
     dynamics.position = restoredPositionSeconds;
     return true;

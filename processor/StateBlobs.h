@@ -12,8 +12,9 @@
 //
 // The writers copy what the analyser holds. Each reader starts from an empty analyser, fills it
 // from the block and returns false when a count, a bin count or a rate is outside what an
-// analyser can hold, or when the block is shorter than the values its counts announce; a value
-// read past the end of a block reads as 0. A failed read leaves its analyser partly filled, and
+// analyser can hold, when the block is shorter than the values its counts announce, or when it
+// holds a value no analysis produces (an energy, power, time or peak that is negative, not
+// finite or beyond what float audio can reach); a value read past the end of a block reads as 0. A failed read leaves its analyser partly filled, and
 // the caller resets it. None of them locks: the caller holds whatever guards the analyser.
 namespace StateBlobs
 {

@@ -148,6 +148,17 @@ bool waitForLoad (AurelithProcessor& processor, int timeoutMs)
     return idle;
 }
 
+juce::File writeLongLoadWav (const juce::String& name)
+{
+    constexpr int rate = 1000;
+    constexpr juce::uint32 frames = 1700u * rate;
+    auto file = writeHeaderOnlyWav (name, 1, rate, frames);
+
+    const std::vector<char> silence ((size_t) frames * 2, 0);
+    file.appendData (silence.data(), silence.size());
+    return file;
+}
+
 juce::File writeHeaderOnlyWav (const juce::String& name, int numChannels, int sampleRate, juce::uint32 numFrames)
 {
     const auto blockAlign = (juce::uint32) numChannels * 2;

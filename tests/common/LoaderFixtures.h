@@ -47,7 +47,11 @@ bool waitForLoad (AurelithProcessor& processor, int timeoutMs = 30000);
 // Waits until the pool has no job (queued or running). Returns false on time-out.
 bool waitForIdlePool (AurelithProcessor& processor, int timeoutMs = 30000);
 
-// A file whose WAV header claims numFrames frames of 16-bit audio but which holds none: decoding
-// it reads silence past the end, so a long load comes from a tiny fixture.
+// A file whose WAV header claims numFrames frames of 16-bit audio but which holds none (the
+// loader finds it empty, whatever the header says).
 juce::File writeHeaderOnlyWav (const juce::String& name, int numChannels, int sampleRate, juce::uint32 numFrames);
+
+// A 16-bit mono WAV of 28 minutes of silence at 1 kHz (3.4 MB): bringing it to a host rate makes
+// a load that runs for many seconds, for tests that need to interrupt one.
+juce::File writeLongLoadWav (const juce::String& name);
 }

@@ -75,7 +75,7 @@ TEST (Platform, DecodedReferenceFolderRefusesALinkPlantedInItsPlace)
     const auto elsewhere = parent.getChildFile ("elsewhere");
     elsewhere.createDirectory();
 
-    if (! elsewhere.createSymbolicLink (parent.getChildFile ("Corvalis-Aurelith"), false))
+    if (! platform::createSymbolicLink (elsewhere, parent.getChildFile ("Corvalis-Aurelith")))
     {
         parent.deleteRecursively();
         GTEST_SKIP() << "this system cannot create symbolic links";

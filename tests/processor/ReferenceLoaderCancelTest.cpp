@@ -9,10 +9,10 @@ namespace
 {
 constexpr double hostRate = 48000.0;
 
-// A load that runs for many seconds (28 minutes of silence to resample), from a tiny file.
+// A load that runs for many seconds (28 minutes of silence to resample), from a small file.
 juce::File longLoad()
 {
-    return writeHeaderOnlyWav ("long.wav", 2, 44100, 1700u * 44100u);
+    return writeLongLoadWav ("long.wav");
 }
 
 juce::File shortFile (const juce::String& name)

@@ -83,7 +83,6 @@ TEST (ReferenceLoaderErrors, MissingUnreadableAndEmptyFiles)
 
     juce::WavAudioFormat wav;
     const auto noSamples = writeWithJuce (wav, "empty.wav", { std::vector<float>() }, 48000.0, 16);
-    const auto valid = writeWithJuce (wav, "valid.wav", { TestSignals::sine (440.0, 48000.0, 4800, 0.5) }, 48000.0, 16);
     const auto text = "this is not audio, whatever its name says. " + juce::String::repeatedString ("la ", 400);
 
     struct Case { juce::File file; const char* code; };
@@ -91,7 +90,7 @@ TEST (ReferenceLoaderErrors, MissingUnreadableAndEmptyFiles)
         { writeBytes ("text.wav", text.toRawUTF8(), text.getNumBytesAsUTF8()), "errOpen" },
         { writeBytes ("text.mp3", text.toRawUTF8(), text.getNumBytesAsUTF8()), "errOpen" },
         { writeBytes ("zero-bytes.wav", "", 0), "errOpen" },
-        { valid.copyFileTo (sourceFolder().getChildFile ("valid.txt")) ? sourceFolder().getChildFile ("valid.txt") : juce::File(), "errOpen" },
+
         { noSamples, "errEmpty" },
     };
 

@@ -138,9 +138,12 @@ TEST (ReferenceLoader, EveryFormatRateAndChannelCountDecodes)
                 const auto loaded = loadAndReadBack (processor, file);
                 ASSERT_NE (loaded.track, nullptr);
 
+                // An MP3 loses the encoder's delay and padding that its tag declares: it is as long
+                // as what was encoded.
+                const auto sourceLength = mp3 ? length : source.getNumSamples();
                 const auto expectedLength = std::abs (rate - hostRate) < 0.5
-                                                ? (juce::int64) source.getNumSamples()
-                                                : (juce::int64) std::floor (source.getNumSamples() / (rate / hostRate));
+                                                ? (juce::int64) sourceLength
+                                                : (juce::int64) std::floor (sourceLength / (rate / hostRate));
                 EXPECT_EQ (loaded.track->lengthInSamples, expectedLength);
                 EXPECT_EQ (loaded.track->sampleRate, hostRate);
                 EXPECT_EQ (loaded.track->sourcePath, file.getFullPathName());
@@ -282,6 +285,16 @@ TEST (ReferenceLoader, InterpolatorPathDropsItsLatencyAndKeepsTheEndOfTheSong)
         std::vector<float> expected ((size_t) (targetLength + latency));
         juce::WindowedSincInterpolator interpolator;
         interpolator.process (ratio, input.data(), expected.data(), (int) expected.size());
+
+        // Each output divided by the interpolator's own gain at its offset: what one primed with
+        // its whole window of ones gives for a constant 1.
+        std::vector<float> ones (input.size() + 200, 1.0f);
+        std::vector<float> gain (expected.size());
+        juce::WindowedSincInterpolator probe;
+        probe.process (1.0, ones.data(), gain.data(), 200);
+        probe.process (ratio, ones.data(), gain.data(), (int) gain.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+            expected[i] /= gain[i];
 
         for (int i = 0; i < targetLength; ++i)
             ASSERT_EQ (loaded.samples.getSample (c, i), expected[(size_t) (i + latency)]) << "channel " << c << " sample " << i;

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
+#include <type_traits>
 
 using namespace ProcessorTestUtils;
 
@@ -108,8 +110,10 @@ juce::MemoryBlock blobOf (juce::XmlElement& xml, const juce::String& name)
 
 // A dynamics blob written field by field: rate, hasData, duration 1 s, peaks 0.5 and 0.6, gated
 // energy 2 over 48000 samples, an empty loudness history, then the two counts, each followed by
-// that many values (or by valuesWritten when given, to cut the block short).
-juce::MemoryBlock dynamicsBlob (double rateHz, int shortTermCount, int timelineCount)
+// that many values (or by valuesWritten when given, to cut the block short). The embedded loudness
+// history holds loudnessBlocks, and the first short-term value is firstShortTerm.
+juce::MemoryBlock dynamicsBlob (double rateHz, int shortTermCount, int timelineCount,
+                                const std::vector<double>& loudnessBlocks = {}, float firstShortTerm = -20.0f)
 {
     juce::MemoryOutputStream stream;
     stream.writeDouble (rateHz);
@@ -119,10 +123,12 @@ juce::MemoryBlock dynamicsBlob (double rateHz, int shortTermCount, int timelineC
     stream.writeFloat (0.6f);
     stream.writeDouble (2.0);
     stream.writeInt64 (48000);
-    stream.writeInt (0);
+    stream.writeInt ((int) loudnessBlocks.size());
+    for (const double block : loudnessBlocks)
+        stream.writeDouble (block);
     stream.writeInt (shortTermCount);
     for (int i = 0; i < shortTermCount; ++i)
-        stream.writeFloat (-20.0f);
+        stream.writeFloat (i == 0 ? firstShortTerm : -20.0f);
     stream.writeInt (timelineCount);
     for (int i = 0; i < timelineCount; ++i)
         stream.writeFloat (-21.0f);
@@ -133,6 +139,16 @@ juce::MemoryBlock countOnly (int count)
 {
     juce::MemoryOutputStream stream;
     stream.writeInt (count);
+    return stream.getMemoryBlock();
+}
+
+// A loudness blob holding the given 400 ms block energies.
+juce::MemoryBlock loudnessBlob (const std::vector<double>& blocks)
+{
+    juce::MemoryOutputStream stream;
+    stream.writeInt ((int) blocks.size());
+    for (const double block : blocks)
+        stream.writeDouble (block);
     return stream.getMemoryBlock();
 }
 
@@ -164,6 +180,26 @@ void writeIntAt (juce::MemoryBlock& block, size_t offset, juce::int32 value)
 {
     const auto bits = juce::ByteOrder::swapIfBigEndian ((juce::uint32) value);
     block.copyFrom (&bits, (int) offset, 4);
+}
+
+template <typename Value>
+void writeValueAt (juce::MemoryBlock& block, size_t offset, Value value)
+{
+    juce::MemoryOutputStream stream;
+    if constexpr (std::is_same_v<Value, double>)
+        stream.writeDouble (value);
+    else if constexpr (std::is_same_v<Value, float>)
+        stream.writeFloat (value);
+    else
+        stream.writeInt64 (value);
+    block.copyFrom (stream.getData(), (int) offset, stream.getDataSize());
+}
+
+// Rewrites one field of the saved blob name at offset.
+template <typename Value>
+XmlEdit setBlobField (const char* name, size_t offset, Value value)
+{
+    return editBlob (name, [offset, value] (juce::MemoryBlock& b) { writeValueAt (b, offset, value); });
 }
 
 // A container around text given byte for byte, as JUCE's writer lays it out.
@@ -427,6 +463,37 @@ TEST_F (SavedState, DamagedStatesRestoreWhatTheyCanAndNoMore)
         { "dynamics cut after its header",
           editBlob ("dynamics", [] (juce::MemoryBlock& b) { b = dynamicsBlob (rate, 0, 0); b.setSize (41); }), noBytes,
           Outcome::restored },
+
+        // Values no analysis produces: energies that are not finite, negative or beyond what float
+        // audio reaches, and counts that would overflow once audio runs.
+        { "loudness energy 1e300", setBlob ("loudness", loudnessBlob ({ 0.01, 1.0e300 })), noBytes,
+          Outcome::analysisReset },
+        { "loudness energy NaN", setBlob ("loudness", loudnessBlob ({ std::nan ("") })), noBytes,
+          Outcome::analysisReset },
+        { "loudness energy -1", setBlob ("loudness", loudnessBlob ({ 0.01, -1.0 })), noBytes, Outcome::analysisReset },
+        { "loudness energy infinite", setBlob ("loudness", loudnessBlob ({ HUGE_VAL })), noBytes,
+          Outcome::analysisReset },
+        { "dynamics loudness energy 1e300", setBlob ("dynamics", dynamicsBlob (rate, 0, 0, { 1.0e300 })), noBytes,
+          Outcome::analysisReset },
+        { "spectrum frame count 2^63-1", setBlobField ("spectrum", 4, std::numeric_limits<juce::int64>::max()),
+          noBytes, Outcome::analysisReset },
+        { "spectrum power NaN", setBlobField ("spectrum", 12 + 8 * 10, std::nan ("")), noBytes,
+          Outcome::analysisReset },
+        { "spectrum power -1", setBlobField ("spectrum", 12, -1.0), noBytes, Outcome::analysisReset },
+        { "spectrum power beyond its frames", setBlobField ("spectrum", 12, 1.0e300), noBytes, Outcome::analysisReset },
+        { "gated energy infinite", setBlobField ("dynamics", 25, HUGE_VAL), noBytes, Outcome::analysisReset },
+        { "gated energy -1", setBlobField ("dynamics", 25, -1.0), noBytes, Outcome::analysisReset },
+        { "gated samples -1", setBlobField ("dynamics", 33, (juce::int64) -1), noBytes, Outcome::analysisReset },
+        { "gated samples 2^63-1", setBlobField ("dynamics", 33, std::numeric_limits<juce::int64>::max()), noBytes,
+          Outcome::analysisReset },
+        { "duration NaN", setBlobField ("dynamics", 9, std::nan ("")), noBytes, Outcome::analysisReset },
+        { "sample peak NaN", setBlobField ("dynamics", 17, std::nanf ("")), noBytes, Outcome::analysisReset },
+        { "true peak -1", setBlobField ("dynamics", 21, -1.0f), noBytes, Outcome::analysisReset },
+        { "short-term value NaN", setBlob ("dynamics", dynamicsBlob (rate, 3, 0, {}, std::nanf (""))), noBytes,
+          Outcome::analysisReset },
+        { "short-term value -inf (silence)",
+          setBlob ("dynamics", dynamicsBlob (rate, 3, 0, {}, -std::numeric_limits<float>::infinity())), noBytes,
+          Outcome::restored },
     };
 
     const auto& source = analysed();
@@ -491,6 +558,33 @@ TEST_F (SavedState, DamagedStatesRestoreWhatTheyCanAndNoMore)
                 break;
         }
     }
+}
+
+// A restored count at the top of its range stays there while audio runs instead of wrapping
+// round, so the analysis is still there at the next save.
+TEST_F (SavedState, CountsAtTheirLimitsSaturateAndTheAnalysisIsStillSaved)
+{
+    auto xml = xmlOf (analysed().state);
+    ASSERT_NE (xml, nullptr);
+    setBlobField ("spectrum", 4, SpectrumAnalyser::maxFrameCount - 1) (*xml);
+    setBlobField ("dynamics", 33, DynamicsAnalyser::maxGatedSamples - 10) (*xml);
+
+    AurelithProcessor target;
+    restore (target, containerOf (*xml));
+    ASSERT_EQ (target.mixSpectrum.frameCount, SpectrumAnalyser::maxFrameCount - 1);
+    ASSERT_EQ (target.mixDynamics.gatedSamples, DynamicsAnalyser::maxGatedSamples - 10);
+
+    analyse (target);
+    EXPECT_EQ (target.mixSpectrum.frameCount, SpectrumAnalyser::maxFrameCount);
+    EXPECT_EQ (target.mixDynamics.gatedSamples, DynamicsAnalyser::maxGatedSamples);
+
+    auto saved = xmlOf (save (target));
+    ASSERT_NE (saved, nullptr);
+    ASSERT_NE (analysisElement (*saved), nullptr);
+    const auto spectrumBlob = blobOf (*saved, "spectrum");
+    juce::MemoryInputStream spectrum (spectrumBlob, false);
+    spectrum.readInt();
+    EXPECT_EQ (spectrum.readInt64(), SpectrumAnalyser::maxFrameCount);
 }
 
 TEST_F (SavedState, HostileXmlIsIgnoredWithoutExhaustingTheStack)

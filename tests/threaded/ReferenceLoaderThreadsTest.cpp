@@ -21,7 +21,7 @@ TEST (ReferenceLoaderThreads, LoadsClearsAudioAndTimerRunTogether)
     const juce::File files[] = {
         writeWithJuce (wav, "a.wav", { TestSignals::sine (440.0, 44100.0, 30000, 0.4) }, 44100.0, 16),
         writeWithJuce (wav, "b.wav", { TestSignals::sine (880.0, 48000.0, 30000, 0.4) }, 48000.0, 24),
-        writeHeaderOnlyWav ("long.wav", 2, 44100, 1700u * 44100u),
+        writeLongLoadWav ("long.wav"),
     };
 
     AurelithProcessor processor;
@@ -67,7 +67,7 @@ TEST (ReferenceLoaderThreads, DestroyingTheProcessorWhileALoadRuns)
     useFreshTemporaryFolder();
     juce::WavAudioFormat wav;
     const auto shortFile = writeWithJuce (wav, "short.wav", { TestSignals::sine (440.0, 48000.0, 48000, 0.4) }, 48000.0, 16);
-    const auto longFile = writeHeaderOnlyWav ("long.wav", 2, 44100, 1700u * 44100u);
+    const auto longFile = writeLongLoadWav ("long.wav");
 
     for (int round = 0; round < 3; ++round)
     {

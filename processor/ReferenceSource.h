@@ -1,0 +1,78 @@
+#pragma once
+
+#include "processor/Mp3StreamInfo.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <memory>
+
+// A reference file opened for decoding, read front to back in chunks.
+//
+// The decoder is chosen by the file's signature (RIFF, RF64 or BW64 for WAV, FORM for AIFF, fLaC
+// for FLAC, OggS for Ogg Vorbis); only a file without one is decoded by its extension, and an
+// MP3 only when its frames follow one another as real MPEG audio does. So a WAV renamed ".mp3"
+// is read as the WAV it is, and random bytes are refused instead of decoding to noise.
+//
+// A header's length is an upper bound, never a promise: a WAV or AIFF is read up to the bytes its
+// data chunk really holds, a FLAC up to the end of its last frame, an MP3 until its stream ends
+// (trimmed by the encoder delay and padding its LAME tag declares). Reads stop there.
+class ReferenceSource
+{
+public:
+    // Compressed decoders overshoot full scale a little; values beyond this come from a file
+    // that is not what its decoder takes it for.
+    static constexpr float maxCompressedMagnitude = 8.0f;
+
+    // More channels than any real file has. JUCE's PCM readers never finish a read of frames
+    // wider than their buffer, so such a file is refused before its first read.
+    static constexpr int maxChannels = 256;
+
+    enum class Kind
+    {
+        pcm,        // WAV, AIFF: samples as stored
+        compressed, // FLAC, Ogg Vorbis, MP3 and whatever else a format reads
+    };
+
+    // Null when no decoder reads the file, or it claims no channels or more than maxChannels.
+    // Allocates; any thread.
+    static std::unique_ptr<ReferenceSource> open (const juce::File& file);
+
+    ~ReferenceSource();
+
+    double getSampleRate() const noexcept { return sampleRate; }
+    int getNumChannels() const noexcept { return numChannels; }
+    Kind getKind() const noexcept { return kind; }
+
+    // The frames the file holds at most. When isLengthKnown() is false it is only the decoder's
+    // estimate (an MP3 without a frame count), and reading goes on until the stream ends.
+    juce::int64 getLengthBound() const noexcept { return lengthBound; }
+    bool isLengthKnown() const noexcept { return lengthKnown; }
+
+    // Decodes the next frames into channels 0 and 1 of buffer from its start (a mono file's
+    // channel into both), at most numFrames and never past maxPosition frames in all. Returns the
+    // frames the file really held (fewer than asked at its end, 0 past it), or -1 when a
+    // compressed decoder produced values beyond maxCompressedMagnitude. Samples that are not
+    // finite become 0. The buffer must hold numFrames. Does not allocate; the loading thread.
+    int readNext (juce::AudioBuffer<float>& buffer, int numFrames, juce::int64 maxPosition);
+
+    // Frames read so far.
+    juce::int64 getPosition() const noexcept { return position; }
+
+private:
+    ReferenceSource() = default;
+
+    bool readMp3Blocks (float* const* channels, int numFrames, int& framesHeld);
+
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    Kind kind = Kind::compressed;
+    bool mp3 = false;
+    Mp3StreamInfo mp3Info;
+    double sampleRate = 0.0;
+    int numChannels = 0;
+    juce::int64 lengthBound = 0;
+    bool lengthKnown = true;
+    juce::int64 position = 0;       // frames handed out
+    juce::int64 readerPosition = 0; // where the reader stands (an MP3's skipped start included)
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ReferenceSource)
+};
