@@ -28,6 +28,9 @@ if [ -x "$repo/scripts/test-fuzz.sh" ]; then
     "$repo/scripts/test-fuzz.sh"
 fi
 
+stage "Editor screenshots in real windows (Xvfb, openbox)"
+"$repo/scripts/test-screenshots.sh" "$repo/build"
+
 stage "Main job (the README's first command)"
 "$repo/scripts/run-main.sh"
 
