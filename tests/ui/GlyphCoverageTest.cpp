@@ -87,24 +87,26 @@ TEST_P (GlyphCoverage, EveryTextRendersWithNoMissingGlyph)
 
     for (const auto& text : allTexts())
     {
-        juce::GlyphArrangement arrangement;
-        arrangement.addLineOfText (font, text, 0.0f, 0.0f);
-        ASSERT_EQ (arrangement.getNumGlyphs(), text.length()) << text;
+        // What JUCE's text layout asks the face for: one glyph per character.
+        juce::Array<int> glyphNumbers;
+        juce::Array<float> xOffsets;
+        font.getGlyphPositions (text, glyphNumbers, xOffsets);
+        ASSERT_EQ (glyphNumbers.size(), text.length()) << text;
 
-        for (int i = 0; i < arrangement.getNumGlyphs(); ++i)
+        for (int i = 0; i < glyphNumbers.size(); ++i)
         {
-            const auto& glyph = arrangement.getGlyph (i);
-            if (glyph.isWhitespace())
+            const auto character = text[i];
+            if (juce::CharacterFunctions::isWhitespace (character))
             {
-                EXPECT_GT (glyph.getRight() - glyph.getLeft(), 0.0f) << "a space has width";
+                EXPECT_GT (xOffsets[i + 1] - xOffsets[i], 0.0f) << "a space has width";
                 continue;
             }
 
-            const int number = glyph.getGlyphNumber();
+            const int number = glyphNumbers[i];
             if (checked.count (number) != 0)
                 continue;
 
-            const auto image = renderGlyph (font, glyph.getCharacter(), number);
+            const auto image = renderGlyph (font, character, number);
             const bool fine = ! isBlank (image) && ! sameImage (image, missingImage)
                               && uiTypeface->hasOwnGlyph ((juce::juce_wchar) number);
             checked[number] = fine;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/Platform.h"
 #include "ui/SettingsFile.h"
 #include "ui/UiText.h"
@@ -10,7 +12,7 @@ namespace
 class SettingsFileTest : public ::testing::Test
 {
 protected:
-    juce::TemporaryFile folder { juce::File(), juce::TemporaryFile::useHiddenFile };
+    juce::TemporaryFile folder { juce::String(), juce::TemporaryFile::useHiddenFile };
 
     void SetUp() override
     {
@@ -26,10 +28,10 @@ protected:
 
     juce::File settingsFile() const { return SettingsFile::getSettingsFile(); }
 
-    void writeRaw (const juce::String& content) const
+    void writeRaw (const char* bytes) const
     {
         ASSERT_TRUE (settingsFile().getParentDirectory().createDirectory());
-        ASSERT_TRUE (settingsFile().replaceWithText (content));
+        ASSERT_TRUE (settingsFile().replaceWithData (bytes, strlen (bytes)));
     }
 
     static juce::String fileWithLanguage (const juce::String& value)
@@ -86,7 +88,7 @@ TEST_F (SettingsFileTest, OnlyAStoredOneSelectsThai)
 
     for (const auto& c : cases)
     {
-        writeRaw (fileWithLanguage (c.stored));
+        writeRaw (fileWithLanguage (c.stored).toRawUTF8());
         EXPECT_EQ (SettingsFile::readLanguage(), c.language) << "stored \"" << c.stored << "\"";
     }
 }
@@ -118,8 +120,9 @@ TEST_F (SettingsFileTest, WritesOnlyWhenTheLanguageChanges)
     EXPECT_EQ (SettingsFile::readLanguage(), UiLanguage::thai);
 
     // Mark the file so that any rewrite shows, even within the file system's time resolution.
-    const auto marked = settingsFile().loadFileAsString().replace ("</PROPERTIES>", "<!-- marker -->\n</PROPERTIES>");
-    ASSERT_TRUE (settingsFile().replaceWithText (marked));
+    ASSERT_TRUE (settingsFile().replaceWithText (
+        settingsFile().loadFileAsString().replace ("</PROPERTIES>", "<!-- marker -->\n</PROPERTIES>")));
+    const auto marked = settingsFile().loadFileAsString();
 
     ASSERT_TRUE (SettingsFile::writeLanguage (UiLanguage::thai));
     EXPECT_EQ (settingsFile().loadFileAsString(), marked) << "same language: file untouched";
