@@ -242,7 +242,8 @@ void SpectrumView::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseW
     if (band < 0)
         return;
 
-    // A delta that is not a number would otherwise reach the host as the new Q.
+    // A delta that is infinite or not a number comes from a broken event, not the user: it
+    // would otherwise reach the host as a Q of NaN or a jump to a limit.
     const float deltaY = std::isfinite (wheel.deltaY) ? wheel.deltaY : 0.0f;
     const float q = juce::jlimit (minQ, maxQ, getParameterValue (bandParameterId (band, "Q")) * std::exp (wheelQFactor * deltaY));
 
