@@ -7,17 +7,25 @@
 #include <cmath>
 
 // One repaint of the spectrum view as the editor's 33 ms timer causes it, at the editor's
-// default layout (the view is 984 × 586 at (14, 128)) and at pixel scales 1 and 2: the editor's
-// background gradient under the view (the view is not opaque, so each repaint redraws what lies
-// beneath), then the view with mix, reference, difference and EQ curves, a reference cutoff and
-// a mouse read-out. The baseline is a plain fill of the same image, so the figure reads as a
-// multiple of touching every pixel once. Goal: within 8 ms at scale 1 (a quarter of a frame).
+// default layout (the view is 984 × 586 at (14, 128) in a 1300 × 880 window) and at pixel
+// scales 1 and 2: the window paints everything in the view's bounds as JUCE does for the view's
+// repaint, that is whatever lies beneath the view (nothing once the view is opaque) and then the
+// view with mix, reference, difference and EQ curves, a reference cutoff and a mouse read-out.
+// The baseline is a plain fill of the same image, so the figure reads as a multiple of touching
+// every pixel once. Goal: within 8 ms at scale 1 (a quarter of a frame).
 
 namespace
 {
 constexpr int viewWidth = 984;
 constexpr int viewHeight = 586;
-const juce::Rectangle<float> editorBoundsInView { -14.0f, -128.0f, 1300.0f, 880.0f };
+const juce::Rectangle<int> editorBounds { 0, 0, 1300, 880 };
+const juce::Rectangle<int> viewBounds { 14, 128, viewWidth, viewHeight };
+
+// The editor's surface under its pages: its background gradient over its whole bounds.
+struct Window : juce::Component
+{
+    void paint (juce::Graphics& g) override { fillBackgroundGradient (g, getLocalBounds().toFloat()); }
+};
 
 struct Curves
 {
@@ -53,11 +61,14 @@ struct Scene
 {
     juce::ScopedJuceInitialiser_GUI juce;
     AurelithProcessor processor;
+    Window window;
     SpectrumView view { processor.parameters };
 
     Scene()
     {
-        view.setSize (viewWidth, viewHeight);
+        window.setBounds (editorBounds);
+        window.addAndMakeVisible (view);
+        view.setBounds (viewBounds);
         const auto curves = makeCurves (view.frequencies);
         view.refCutoffHz = 16000.0f;
         view.cutoffMessage = "Reference is cut above 16.0 kHz (lossy MP3 / streaming file?). The shaded range is ignored.";
@@ -70,6 +81,21 @@ struct Scene
 juce::Image makeTarget (float scale)
 {
     return juce::Image (juce::Image::ARGB, juce::roundToInt (viewWidth * scale), juce::roundToInt (viewHeight * scale), true);
+}
+
+// What JUCE does when the view asks for a repaint: the window paints its components into the
+// view's bounds, skipping what an opaque child covers.
+void repaintViewArea (Window& window, juce::Graphics& g)
+{
+    juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (viewBounds);
+    window.paintEntireComponent (g, true);
+}
+
+// A context drawing the view's bounds of the window into the image at the given pixel scale.
+void placeOverView (juce::Graphics& g, float scale)
+{
+    g.addTransform (juce::AffineTransform::translation ((float) -viewBounds.getX(), (float) -viewBounds.getY()).scaled (scale));
 }
 }
 
@@ -89,8 +115,8 @@ static void BM_PlainFillOfTheViewImage (benchmark::State& state)
 }
 BENCHMARK (BM_PlainFillOfTheViewImage)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 
-// What lies beneath: the editor's own background over the view's area, the part of each
-// repaint the view does not draw.
+// The editor's own background over the view's area: what each repaint of a view that is not
+// opaque would cost before the view draws anything.
 static void BM_EditorBackgroundUnderTheView (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
@@ -99,9 +125,13 @@ static void BM_EditorBackgroundUnderTheView (benchmark::State& state)
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale (scale));
 
+    Window window;
+    window.setBounds (editorBounds);
+    placeOverView (g, scale);
+
     for (auto _ : state)
     {
-        fillBackgroundGradient (g, editorBoundsInView);
+        repaintViewArea (window, g);
         benchmark::DoNotOptimize (image.getPixelAt (0, 0));
     }
 }
@@ -113,12 +143,11 @@ static void BM_SpectrumViewRepaintWithBackground (benchmark::State& state)
     const float scale = (float) state.range (0);
     auto image = makeTarget (scale);
     juce::Graphics g (image);
-    g.addTransform (juce::AffineTransform::scale (scale));
+    placeOverView (g, scale);
 
     for (auto _ : state)
     {
-        fillBackgroundGradient (g, editorBoundsInView);
-        scene.view.paint (g);
+        repaintViewArea (scene.window, g);
         benchmark::DoNotOptimize (image.getPixelAt (0, 0));
     }
 }
@@ -132,14 +161,13 @@ static void BM_SpectrumViewRepaintRebuildingItsStaticLayer (benchmark::State& st
     const float scale = (float) state.range (0);
     auto image = makeTarget (scale);
     juce::Graphics g (image);
-    g.addTransform (juce::AffineTransform::scale (scale));
+    placeOverView (g, scale);
     int frame = 0;
 
     for (auto _ : state)
     {
         scene.view.setSize (viewWidth - (++frame & 1), viewHeight);
-        fillBackgroundGradient (g, editorBoundsInView);
-        scene.view.paint (g);
+        repaintViewArea (scene.window, g);
         benchmark::DoNotOptimize (image.getPixelAt (0, 0));
     }
 }

@@ -22,6 +22,9 @@ SpectrumView::SpectrumView (juce::AudioProcessorValueTreeState& parametersToUse)
       frequencies (SpectrumScales::makeDisplayFrequencies()),
       eqCurve (frequencies.size(), 0.0f)
 {
+    // The view draws the window's background gradient under its panel itself (see
+    // drawStaticLayer), so the editor need not repaint beneath it on each of its 30 frames a second.
+    setOpaque (true);
 }
 
 SpectrumView::~SpectrumView()

@@ -100,19 +100,21 @@ public:
     juce::String cutoffMessage;
 
 private:
-    // What does not change between frames (panel, grids, scales, labels, caption), drawn once at
-    // the paint's pixel scale and redrawn only when one of the inputs below changes.
+    // What does not change between frames (the window's background under the view, panel,
+    // grids, scales, labels, caption), drawn once at the paint's pixel scale and redrawn only
+    // when one of the inputs below changes.
     struct StaticLayerKey
     {
         int width = -1, height = -1;
         float scale = 0.0f;
         float topDb = 0.0f;
         juce::String title;
+        juce::Rectangle<int> backdrop; // the parent's bounds in the view's coordinates; empty without a parent
 
         bool operator== (const StaticLayerKey& other) const noexcept
         {
             return width == other.width && height == other.height && scale == other.scale && topDb == other.topDb
-                   && title == other.title;
+                   && title == other.title && backdrop == other.backdrop;
         }
     };
 

@@ -34,19 +34,20 @@ juce::String gainScaleText (float levelDb)
     return levelDb == 0.0f ? juce::String ("0") : formatSignedDb (levelDb, 0);
 }
 
-// Visits the stretches of curve whose values are finite, as [begin, end) index ranges, within
-// the first `count` values. A value that is infinite or NaN is treated as absent: the curve
-// is broken there instead of handing JUCE's paths a coordinate that is not a number.
-template <typename Visit>
-void forEachFiniteRun (const std::vector<float>& curve, size_t count, Visit&& visit)
+// Visits the stretches of consecutive usable indices below count, as [begin, end) ranges. The
+// curves can hold infinite and NaN values (one bad bin of an analyser's spectrum spreads over
+// dozens of display values); such a value is treated as absent and breaks the curve there,
+// instead of handing JUCE's paths a coordinate that is not a number.
+template <typename Usable, typename Visit>
+void forEachRun (size_t count, Usable&& usable, Visit&& visit)
 {
     size_t i = 0;
     while (i < count)
     {
-        while (i < count && ! std::isfinite (curve[i]))
+        while (i < count && ! usable (i))
             ++i;
         const size_t begin = i;
-        while (i < count && std::isfinite (curve[i]))
+        while (i < count && usable (i))
             ++i;
         if (begin < i)
             visit (begin, i);
@@ -87,24 +88,31 @@ void SpectrumView::paint (juce::Graphics& g)
 }
 
 //==============================================================================
-// The panel, both grids, the scales and the caption change only with the size, the pixel scale,
-// topDb and the caption's language, so they are drawn once into an image and blitted on every
-// later frame. They lie outside the main plot's clip and under nothing drawn later, so drawing
-// them first gives the same picture as drawing the difference plot's part after the curves.
+// The window's background under the view, the panel, both grids, the scales and the caption
+// change only with the size, the pixel scale, topDb and the caption's language, so they are drawn
+// once into an image and blitted on every later frame. They lie outside the main plot's clip and
+// under nothing drawn later, so drawing them first gives the same picture as drawing the
+// difference plot's part after the curves. With the background in the image the view is opaque,
+// and a repaint of it no longer repaints the editor beneath.
 void SpectrumView::drawStaticLayer (juce::Graphics& g)
 {
     if (getWidth() <= 0 || getHeight() <= 0)
         return;
 
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const StaticLayerKey key { getWidth(), getHeight(), scale, topDb, title };
+    const auto* parent = getParentComponent();
+    const StaticLayerKey key { getWidth(), getHeight(), scale, topDb, title,
+                               parent != nullptr ? getLocalArea (parent, parent->getLocalBounds()) : juce::Rectangle<int>() };
 
     if (! staticLayer.isValid() || ! (key == staticLayerKey))
     {
-        staticLayer = juce::Image (juce::Image::ARGB, juce::jmax (1, (int) std::ceil ((float) getWidth() * scale)),
+        staticLayer = juce::Image (key.backdrop.isEmpty() ? juce::Image::ARGB : juce::Image::RGB,
+                                   juce::jmax (1, (int) std::ceil ((float) getWidth() * scale)),
                                    juce::jmax (1, (int) std::ceil ((float) getHeight() * scale)), true);
         juce::Graphics layer (staticLayer);
         layer.addTransform (juce::AffineTransform::scale (scale));
+        if (! key.backdrop.isEmpty())
+            fillBackgroundGradient (layer, key.backdrop.toFloat());
         paintStaticLayer (layer);
         staticLayerKey = key;
     }
@@ -126,7 +134,8 @@ void SpectrumView::paintStaticLayer (juce::Graphics& g) const
     g.setFont (makeFont (13.0f));
     const float bottomDb = topDb - spectrumRangeDb;
     float levels[SpectrumScales::maxSpectrumScaleLines];
-    const int numLevels = SpectrumScales::spectrumScaleLevels (topDb, levels);
+    // A top so far out that subtracting 66 changes nothing leaves no span to place lines in.
+    const int numLevels = bottomDb < topDb ? SpectrumScales::spectrumScaleLevels (topDb, levels) : 0;
     for (int i = 0; i < numLevels; ++i)
     {
         const float y = main.getY() + (levels[i] - topDb) * main.getHeight() / (bottomDb - topDb);
@@ -209,18 +218,19 @@ juce::Path traceCurve (const std::vector<float>& curve, const std::vector<float>
     const float highest = area.getY() - curveOvershoot;
     const float lowest = area.getBottom() + curveOvershoot;
 
-    forEachFiniteRun (curve, count, [&] (size_t begin, size_t end)
+    // Infinite values clamp to the overshoot; NaN (a bad value, or a scale with no span) does not.
+    const auto yAt = [&] (size_t i)
     {
-        for (size_t i = begin; i < end; ++i)
-        {
-            float y = area.getY() + (curve[i] - topValue) * scale;
-            y = y < highest ? highest : juce::jmin (y, lowest);
-            const float x = SpectrumScales::freqToX (frequencies[i], area);
-            if (i == begin)
-                path.startNewSubPath (x, y);
-            else
-                path.lineTo (x, y);
-        }
+        const float y = area.getY() + (curve[i] - topValue) * scale;
+        return y < highest ? highest : juce::jmin (y, lowest);
+    };
+    const auto usable = [&] (size_t i) { return std::isfinite (curve[i]) && ! std::isnan (yAt (i)); };
+
+    forEachRun (count, usable, [&] (size_t begin, size_t end)
+    {
+        path.startNewSubPath (SpectrumScales::freqToX (frequencies[begin], area), yAt (begin));
+        for (size_t i = begin + 1; i < end; ++i)
+            path.lineTo (SpectrumScales::freqToX (frequencies[i], area), yAt (i));
 
         if (baseY.has_value())
         {
@@ -358,7 +368,8 @@ void SpectrumView::paintDifferenceCurve (juce::Graphics& g) const
 
     // The shaded area between the curve and the 0 dB line, clamped to the plot.
     juce::Path fill;
-    forEachFiniteRun (diffCurve, juce::jmin (diffCurve.size(), frequencies.size()), [&] (size_t begin, size_t end)
+    const auto finite = [this] (size_t i) { return std::isfinite (diffCurve[i]); };
+    forEachRun (juce::jmin (diffCurve.size(), frequencies.size()), finite, [&] (size_t begin, size_t end)
     {
         fill.startNewSubPath (freqToX (frequencies[begin], diff), zeroY);
         for (size_t i = begin; i < end; ++i)
