@@ -242,7 +242,7 @@ void SpectrumView::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseW
     int band = hitTestPoint (e.position);
     if (band < 0)
         band = selectedIndex;
-    if (band < 0)
+    if (band < 0 || band >= numEqBands)
         return;
 
     // A delta that is infinite or not a number comes from a broken event, not the user: it

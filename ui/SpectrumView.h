@@ -10,7 +10,8 @@
 // response with one draggable point per band, and the difference mix - reference below. It
 // computes no spectra: the editor's timer hands it the curves of each tick. Dragging a point
 // writes the band's frequency and gain straight into the processor's parameter tree, inside
-// change gestures so the host records it as one touch. Message thread only.
+// change gestures so the host records it as one touch. The view is opaque: it draws the
+// window's background under its own rounded panel. Message thread only.
 class SpectrumView : public juce::Component
 {
 public:

@@ -104,6 +104,17 @@ void SpectrumView::drawStaticLayer (juce::Graphics& g)
     const StaticLayerKey key { getWidth(), getHeight(), scale, topDb, title,
                                parent != nullptr ? getLocalArea (parent, parent->getLocalBounds()) : juce::Rectangle<int>() };
 
+    // At a fractional pixel scale (125 %, 150 % displays) the image could only be placed with
+    // resampling, which would blur the grid and the labels: draw them directly then.
+    if (scale != std::floor (scale))
+    {
+        staticLayer = {};
+        if (! key.backdrop.isEmpty())
+            fillBackgroundGradient (g, key.backdrop.toFloat());
+        paintStaticLayer (g);
+        return;
+    }
+
     if (! staticLayer.isValid() || ! (key == staticLayerKey))
     {
         staticLayer = juce::Image (key.backdrop.isEmpty() ? juce::Image::ARGB : juce::Image::RGB,

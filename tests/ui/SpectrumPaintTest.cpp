@@ -374,3 +374,43 @@ TEST_F (SpectrumPaintTest, InsideTheWindowTheViewDrawsTheWindowBackgroundBeneath
     window.removeChildComponent (&view);
 }
 }
+
+namespace
+{
+// At 2× the cached layer is drawn at twice the resolution; at 1.5× it is drawn directly (an image
+// placed at a fractional pixel scale would be resampled and blurred). Either way the top scale
+// line lands on its physical row, sharp.
+TEST_F (SpectrumPaintTest, PaintsSharplyAtIntegerAndFractionalPixelScales)
+{
+    for (const float scale : { 2.0f, 1.5f, 2.0f })
+    {
+        SCOPED_TRACE (scale);
+        const auto image = view.createComponentSnapshot (view.getLocalBounds(), true, scale).convertedToFormat (juce::Image::ARGB);
+        ASSERT_EQ (image.getWidth(), juce::roundToInt (viewWidth * scale));
+        const int x = (int) std::floor (view.freqToX (clearHz, main()) * scale);
+        EXPECT_PIXEL (image, x, juce::roundToInt (16.0f * scale), base.overlaidWith (Palette::gridMajor));
+        EXPECT_PIXEL (image, x, (int) std::ceil (17.0f * scale), base);
+    }
+}
+
+// In the window at 125 % the view starts at a fractional physical x (14 × 1.25 = 17.5); its
+// 20 Hz grid line must still fill its physical column fully rather than be smeared over two.
+TEST_F (SpectrumPaintTest, StaysSharpAtAFractionalOffsetInTheWindow)
+{
+    struct Window : juce::Component
+    {
+        void paint (juce::Graphics& g) override { fillBackgroundGradient (g, getLocalBounds().toFloat()); }
+    } window;
+    window.setBounds (0, 0, 1300, 880);
+    window.addAndMakeVisible (view);
+    view.setBounds (14, 128, viewWidth, viewHeight);
+
+    const float scale = 1.25f;
+    const auto image = window.createComponentSnapshot (window.getLocalBounds(), true, scale).convertedToFormat (juce::Image::ARGB);
+    const int column = (int) std::floor ((14.0f + 54.0f) * scale); // 85: the line covers 85 to 86.25
+    const int row = (int) std::floor ((128.0f + 100.0f) * scale);
+    const auto beside = image.getPixelAt (column + 4, row);
+    EXPECT_PIXEL (image, column, row, beside.overlaidWith (Palette::gridMajor));
+    window.removeChildComponent (&view);
+}
+}
