@@ -18,8 +18,8 @@ namespace
 {
 constexpr int viewWidth = 984;
 constexpr int viewHeight = 586;
-const juce::Rectangle<int> editorBounds { 0, 0, 1300, 880 };
-const juce::Rectangle<int> viewBounds { 14, 128, viewWidth, viewHeight };
+const juce::Rectangle<int> editorBounds{0, 0, 1300, 880};
+const juce::Rectangle<int> viewBounds{14, 128, viewWidth, viewHeight};
 
 // The editor's surface under its pages: its background gradient over its whole bounds.
 struct Window : juce::Component
@@ -41,11 +41,13 @@ Curves makeCurves (const std::vector<float>& frequencies)
     {
         const float octaves = std::log2 (hz / 20.0f);
         const float mix = -18.0f - 3.0f * octaves + 2.5f * std::sin (octaves * 5.0f);
-        const float ref = -17.0f - 2.6f * octaves + 2.0f * std::sin (octaves * 4.1f + 1.0f) - (hz > 16000.0f ? 40.0f : 0.0f);
+        const float ref =
+            -17.0f - 2.6f * octaves + 2.0f * std::sin (octaves * 4.1f + 1.0f) - (hz > 16000.0f ? 40.0f : 0.0f);
         curves.mix.push_back (mix);
         curves.ref.push_back (ref);
         curves.diff.push_back (mix - ref);
-        curves.eq.push_back (4.0f * std::exp (-std::pow (octaves - 3.0f, 2.0f)) - 3.0f * std::exp (-std::pow (octaves - 7.0f, 2.0f)));
+        curves.eq.push_back (4.0f * std::exp (-std::pow (octaves - 3.0f, 2.0f)) -
+                             3.0f * std::exp (-std::pow (octaves - 7.0f, 2.0f)));
     }
     return curves;
 }
@@ -53,8 +55,21 @@ Curves makeCurves (const std::vector<float>& frequencies)
 juce::MouseEvent mouseAt (SpectrumView& view, juce::Point<float> position)
 {
     const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(), position, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-             &view, &view, now, position, now, 0, false };
+    return {juce::Desktop::getInstance().getMainMouseSource(),
+            position,
+            {},
+            0.0f,
+            0.0f,
+            0.0f,
+            0.0f,
+            0.0f,
+            &view,
+            &view,
+            now,
+            position,
+            now,
+            0,
+            false};
 }
 
 struct Scene
@@ -62,7 +77,7 @@ struct Scene
     juce::ScopedJuceInitialiser_GUI juce;
     AurelithProcessor processor;
     Window window;
-    SpectrumView view { processor.parameters };
+    SpectrumView view{processor.parameters};
 
     Scene()
     {
@@ -71,16 +86,18 @@ struct Scene
         view.setBounds (viewBounds);
         const auto curves = makeCurves (view.frequencies);
         view.refCutoffHz = 16000.0f;
-        view.cutoffMessage = "Reference is cut above 16.0 kHz (lossy MP3 / streaming file?). The shaded range is ignored.";
+        view.cutoffMessage =
+            "Reference is cut above 16.0 kHz (lossy MP3 / streaming file?). The shaded range is ignored.";
         view.setCurves (&curves.mix, &curves.ref, &curves.diff, curves.eq, true);
         const auto main = view.getMainPlotArea();
-        view.mouseMove (mouseAt (view, { main.getCentreX() + 100.0f, main.getY() + 40.0f }));
+        view.mouseMove (mouseAt (view, {main.getCentreX() + 100.0f, main.getY() + 40.0f}));
     }
 };
 
 juce::Image makeTarget (float scale)
 {
-    return juce::Image (juce::Image::ARGB, juce::roundToInt (viewWidth * scale), juce::roundToInt (viewHeight * scale), true);
+    return juce::Image (juce::Image::ARGB, juce::roundToInt (viewWidth * scale), juce::roundToInt (viewHeight * scale),
+                        true);
 }
 
 // What JUCE does when the view asks for a repaint: the window paints its components into the
@@ -95,9 +112,10 @@ void repaintViewArea (Window& window, juce::Graphics& g)
 // A context drawing the view's bounds of the window into the image at the given pixel scale.
 void placeOverView (juce::Graphics& g, float scale)
 {
-    g.addTransform (juce::AffineTransform::translation ((float) -viewBounds.getX(), (float) -viewBounds.getY()).scaled (scale));
+    g.addTransform (
+        juce::AffineTransform::translation ((float) -viewBounds.getX(), (float) -viewBounds.getY()).scaled (scale));
 }
-}
+} // namespace
 
 static void BM_PlainFillOfTheViewImage (benchmark::State& state)
 {

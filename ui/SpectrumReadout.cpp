@@ -18,12 +18,12 @@ const char* bandTypeName (int band)
         return "High Shelf";
     return "Bell";
 }
-}
+} // namespace
 
 juce::String pointText (int band, float frequencyHz, float gainDb, float q)
 {
-    return "EQ " + juce::String (band + 1) + "  " + bandTypeName (band) + "   " + formatFrequency (frequencyHz) + "   "
-           + formatSignedDb (gainDb, 1) + " dB   Q " + juce::String (q, 2);
+    return "EQ " + juce::String (band + 1) + "  " + bandTypeName (band) + "   " + formatFrequency (frequencyHz) +
+           "   " + formatSignedDb (gainDb, 1) + " dB   Q " + juce::String (q, 2);
 }
 
 juce::String mouseText (float frequencyHz, CurveValues values)
@@ -35,7 +35,8 @@ juce::String mouseText (float frequencyHz, CurveValues values)
         text << "   Ref " << formatOrDash (*values.ref);
     if (values.diff != nullptr)
         text << "   " << juce::String (juce::CharPointer_UTF8 ("\xce\x94 "))
-             << (std::isfinite (*values.diff) ? formatSignedDb (*values.diff, 1) : formatOrDash (*values.diff)) << " dB";
+             << (std::isfinite (*values.diff) ? formatSignedDb (*values.diff, 1) : formatOrDash (*values.diff))
+             << " dB";
     return text;
 }
 
@@ -54,4 +55,4 @@ float boxX (float anchorX, float boxWidth, float mainPlotRight) noexcept
         return anchorX - anchorGap - boxWidth;
     return anchorX + anchorGap;
 }
-}
+} // namespace SpectrumReadout

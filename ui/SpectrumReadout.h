@@ -28,4 +28,4 @@ int frequencyIndexAt (float x, juce::Rectangle<float> mainPlot, int numFrequenci
 // The box's left edge: 14 px right of the anchor, or 14 px left of it when the box would pass
 // the main plot's right edge.
 float boxX (float anchorX, float boxWidth, float mainPlotRight) noexcept;
-}
+} // namespace SpectrumReadout

@@ -7,14 +7,14 @@ namespace SpectrumScales
 {
 namespace
 {
-constexpr float axisColumnWidth = 38.0f;  // dB labels left of the plots
-constexpr float eqColumnWidth = 30.0f;    // EQ gain labels right of the main plot
-constexpr float mainPlotShare = 0.64f;    // of the height inside the margins
-constexpr float headroomDb = 4.0f;        // a curve this close to the top raises the scale
-constexpr float hysteresisDb = 12.0f;     // the scale falls only by more than this
+constexpr float axisColumnWidth = 38.0f; // dB labels left of the plots
+constexpr float eqColumnWidth = 30.0f;   // EQ gain labels right of the main plot
+constexpr float mainPlotShare = 0.64f;   // of the height inside the margins
+constexpr float headroomDb = 4.0f;       // a curve this close to the top raises the scale
+constexpr float hysteresisDb = 12.0f;    // the scale falls only by more than this
 constexpr float noCurveDb = -1000.0f;
 constexpr float quietestRangedDb = -999.0f;
-}
+} // namespace
 
 std::vector<float> makeDisplayFrequencies()
 {
@@ -31,7 +31,7 @@ juce::Rectangle<float> mainPlotArea (int width, int height) noexcept
     const float axisWidth = juce::jmin (innerWidth, axisColumnWidth);
     const float rightMargin = juce::jmin (innerWidth - axisWidth, eqColumnWidth);
     const float plotHeight = juce::jmax (mainPlotShare * juce::jmax ((float) height - 2.0f * margin, 0.0f), 0.0f);
-    return { margin + axisWidth, margin, innerWidth - axisWidth - rightMargin, plotHeight };
+    return {margin + axisWidth, margin, innerWidth - axisWidth - rightMargin, plotHeight};
 }
 
 juce::Rectangle<float> differencePlotArea (int width, int height) noexcept
@@ -39,7 +39,7 @@ juce::Rectangle<float> differencePlotArea (int width, int height) noexcept
     const auto main = mainPlotArea (width, height);
     const float top = main.getBottom() + labelGap;
     const float bottom = (float) height - margin;
-    return { main.getX(), juce::jmin (bottom, top), main.getWidth(), juce::jmax (bottom - top, 0.0f) };
+    return {main.getX(), juce::jmin (bottom, top), main.getWidth(), juce::jmax (bottom - top, 0.0f)};
 }
 
 float freqToX (float hz, juce::Rectangle<float> area) noexcept
@@ -71,7 +71,7 @@ bool canMapPositions (juce::Rectangle<float> mainPlot) noexcept
 float rangeTopDb (float currentTopDb, const std::vector<float>* mix, const std::vector<float>* ref) noexcept
 {
     float loudest = noCurveDb;
-    for (const auto* curve : { mix, ref })
+    for (const auto* curve : {mix, ref})
         if (curve != nullptr)
             for (const float value : *curve)
                 if (std::isfinite (value) && value > loudest)
@@ -107,4 +107,4 @@ juce::String scaleLevelText (float level)
         return juce::String ((int) level);
     return juce::String (level, 0);
 }
-}
+} // namespace SpectrumScales

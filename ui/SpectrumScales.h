@@ -11,10 +11,10 @@ namespace SpectrumScales
 {
 constexpr int numDisplayFrequencies = 480;
 constexpr float minFrequencyHz = 20.0f;
-constexpr float frequencySpan = 1000.0f;  // 20 Hz to 20 kHz
-constexpr float spectrumRangeDb = 66.0f;  // the spectrum scale spans topDb - 66 to topDb
-constexpr float scaleStepDb = 6.0f;       // spectrum scale lines and topDb steps
-constexpr float eqRangeDb = 18.0f;        // the EQ scale spans -18 to +18 dB
+constexpr float frequencySpan = 1000.0f;   // 20 Hz to 20 kHz
+constexpr float spectrumRangeDb = 66.0f;   // the spectrum scale spans topDb - 66 to topDb
+constexpr float scaleStepDb = 6.0f;        // spectrum scale lines and topDb steps
+constexpr float eqRangeDb = 18.0f;         // the EQ scale spans -18 to +18 dB
 constexpr float differenceRangeDb = 12.0f; // the difference plot spans -12 to +12 dB
 constexpr float margin = 16.0f;            // around both plots, inside the view
 constexpr float labelGap = 52.0f;          // between the plots: frequency labels and caption
@@ -58,4 +58,4 @@ int spectrumScaleLevels (float topDb, float (&levels)[maxSpectrumScaleLines]) no
 
 // The label of a scale level: the whole number truncated toward zero, without a plus sign.
 juce::String scaleLevelText (float level);
-}
+} // namespace SpectrumScales

@@ -14,12 +14,11 @@ constexpr float minQ = 0.1f;
 constexpr float maxQ = 10.0f;
 
 // The three parameters a drag holds open, in the order their gestures begin and end.
-constexpr const char* dragSuffixes[] = { "Freq", "Gain", "On" };
-}
+constexpr const char* dragSuffixes[] = {"Freq", "Gain", "On"};
+} // namespace
 
 SpectrumView::SpectrumView (juce::AudioProcessorValueTreeState& parametersToUse)
-    : parameters (parametersToUse),
-      frequencies (SpectrumScales::makeDisplayFrequencies()),
+    : parameters (parametersToUse), frequencies (SpectrumScales::makeDisplayFrequencies()),
       eqCurve (frequencies.size(), 0.0f)
 {
     // The view draws the window's background gradient under its panel itself (see
@@ -90,8 +89,8 @@ float SpectrumView::xToFreq (float x, juce::Rectangle<float> area) const noexcep
 
 juce::Point<float> SpectrumView::getPointPosition (int band) const
 {
-    return { freqToX (getParameterValue (bandParameterId (band, "Freq")), getMainPlotArea()),
-             gainToY (getParameterValue (bandParameterId (band, "Gain"))) };
+    return {freqToX (getParameterValue (bandParameterId (band, "Freq")), getMainPlotArea()),
+            gainToY (getParameterValue (bandParameterId (band, "Gain")))};
 }
 
 int SpectrumView::hitTestPoint (juce::Point<float> position) const
@@ -155,7 +154,7 @@ void SpectrumView::mouseMove (const juce::MouseEvent& e)
 
 void SpectrumView::mouseExit (const juce::MouseEvent&)
 {
-    mousePosition = { -1.0f, -1.0f };
+    mousePosition = {-1.0f, -1.0f};
     hoverIndex = -1;
     repaint();
 }
@@ -248,7 +247,8 @@ void SpectrumView::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseW
     // A delta that is infinite or not a number comes from a broken event, not the user: it
     // would otherwise reach the host as a Q of NaN or a jump to a limit.
     const float deltaY = std::isfinite (wheel.deltaY) ? wheel.deltaY : 0.0f;
-    const float q = juce::jlimit (minQ, maxQ, getParameterValue (bandParameterId (band, "Q")) * std::exp (wheelQFactor * deltaY));
+    const float q =
+        juce::jlimit (minQ, maxQ, getParameterValue (bandParameterId (band, "Q")) * std::exp (wheelQFactor * deltaY));
 
     if (auto* parameter = findBandParameter (band, "Q"))
     {

@@ -85,7 +85,7 @@ private:
     bool hasDiff = false;
     bool eqEnabled = true;
     float topDb = 0.0f; // 0 = not yet ranged; always finite
-    juce::Point<float> mousePosition { -1.0f, -1.0f };
+    juce::Point<float> mousePosition{-1.0f, -1.0f};
     int hoverIndex = -1;
     int dragIndex = -1; // >= 0 exactly while the band's Freq, Gain and On gestures are open
 
@@ -94,7 +94,7 @@ public:
     juce::String message;
 
 private:
-    juce::String title { "DIFFERENCE  (Mix - Ref)" };
+    juce::String title{"DIFFERENCE  (Mix - Ref)"};
 
 public:
     float refCutoffHz = 0.0f;
@@ -114,8 +114,8 @@ private:
 
         bool operator== (const StaticLayerKey& other) const noexcept
         {
-            return width == other.width && height == other.height && scale == other.scale && topDb == other.topDb
-                   && title == other.title && backdrop == other.backdrop;
+            return width == other.width && height == other.height && scale == other.scale && topDb == other.topDb &&
+                   title == other.title && backdrop == other.backdrop;
         }
     };
 

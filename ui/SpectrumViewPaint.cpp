@@ -17,16 +17,16 @@ using SpectrumScales::eqRangeDb;
 using SpectrumScales::spectrumRangeDb;
 
 constexpr float panelCorner = 16.0f;
-constexpr float curveOvershoot = 2.0f;    // a curve may leave its plot by this much, then is clipped
+constexpr float curveOvershoot = 2.0f; // a curve may leave its plot by this much, then is clipped
 constexpr float curveWidth = 2.0f;
 constexpr float differenceWidth = 1.8f;
 constexpr float differenceCutShare = 0.97f; // the difference curve ends this far below the cutoff
 constexpr float hatchSpacing = 9.0f;
 
-constexpr float minorFrequencies[] = { 30, 40, 60, 70, 80, 90, 300, 400, 600, 700, 800, 900,
-                                       3000, 4000, 6000, 7000, 8000, 9000 };
-constexpr float majorFrequencies[] = { 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000 };
-constexpr float eqScaleLevels[] = { 12, 6, 0, -6, -12 };
+constexpr float minorFrequencies[] = {30,  40,  60,  70,   80,   90,   300,  400,  600,
+                                      700, 800, 900, 3000, 4000, 6000, 7000, 8000, 9000};
+constexpr float majorFrequencies[] = {20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000};
+constexpr float eqScaleLevels[] = {12, 6, 0, -6, -12};
 
 // The scale labels read "0" without a sign, every other level signed ("+6", "-12").
 juce::String gainScaleText (float levelDb)
@@ -38,8 +38,7 @@ juce::String gainScaleText (float levelDb)
 // curves can hold infinite and NaN values (one bad bin of an analyser's spectrum spreads over
 // dozens of display values); such a value is treated as absent and breaks the curve there,
 // instead of handing JUCE's paths a coordinate that is not a number.
-template <typename Usable, typename Visit>
-void forEachRun (size_t count, Usable&& usable, Visit&& visit)
+template <typename Usable, typename Visit> void forEachRun (size_t count, Usable&& usable, Visit&& visit)
 {
     size_t i = 0;
     while (i < count)
@@ -59,7 +58,7 @@ void fillRoundedBox (juce::Graphics& g, juce::Rectangle<float> box, float corner
     g.setColour (juce::Colours::black.withAlpha (alpha));
     g.fillRoundedRectangle (box, corner);
 }
-}
+} // namespace
 
 //==============================================================================
 void SpectrumView::paint (juce::Graphics& g)
@@ -101,8 +100,8 @@ void SpectrumView::drawStaticLayer (juce::Graphics& g)
 
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const auto* parent = getParentComponent();
-    const StaticLayerKey key { getWidth(), getHeight(), scale, topDb, title,
-                               parent != nullptr ? getLocalArea (parent, parent->getLocalBounds()) : juce::Rectangle<int>() };
+    const auto backdrop = parent != nullptr ? getLocalArea (parent, parent->getLocalBounds()) : juce::Rectangle<int>();
+    const StaticLayerKey key{getWidth(), getHeight(), scale, topDb, title, backdrop};
 
     // At a fractional pixel scale (125 %, 150 % displays) the image could only be placed with
     // resampling, which would blur the grid and the labels: draw them directly then.
@@ -153,7 +152,8 @@ void SpectrumView::paintStaticLayer (juce::Graphics& g) const
         g.setColour (Palette::gridMajor);
         g.drawHorizontalLine (juce::roundToInt (y), main.getX(), main.getRight());
         g.setColour (Palette::textDim);
-        g.drawText (SpectrumScales::scaleLevelText (levels[i]), juce::Rectangle<float> (main.getX() - 40.0f, y - 8.0f, 36.0f, 16.0f),
+        g.drawText (SpectrumScales::scaleLevelText (levels[i]),
+                    juce::Rectangle<float> (main.getX() - 40.0f, y - 8.0f, 36.0f, 16.0f),
                     juce::Justification::centredRight, true);
     }
 
@@ -161,7 +161,8 @@ void SpectrumView::paintStaticLayer (juce::Graphics& g) const
     g.setFont (makeFont (12.0f));
     g.setColour (Palette::eqGreen.withAlpha (0.55f));
     for (const float level : eqScaleLevels)
-        g.drawText (gainScaleText (level), juce::Rectangle<float> (main.getRight() + 3.0f, gainToY (level) - 8.0f, 28.0f, 16.0f),
+        g.drawText (gainScaleText (level),
+                    juce::Rectangle<float> (main.getRight() + 3.0f, gainToY (level) - 8.0f, 28.0f, 16.0f),
                     juce::Justification::centredLeft, true);
 
     // Difference plot: grid, its dB scale and the caption above it.
@@ -237,24 +238,25 @@ juce::Path traceCurve (const std::vector<float>& curve, const std::vector<float>
     };
     const auto usable = [&] (size_t i) { return std::isfinite (curve[i]) && ! std::isnan (yAt (i)); };
 
-    forEachRun (count, usable, [&] (size_t begin, size_t end)
-    {
-        path.startNewSubPath (SpectrumScales::freqToX (frequencies[begin], area), yAt (begin));
-        for (size_t i = begin + 1; i < end; ++i)
-            path.lineTo (SpectrumScales::freqToX (frequencies[i], area), yAt (i));
+    forEachRun (count, usable,
+                [&] (size_t begin, size_t end)
+                {
+                    path.startNewSubPath (SpectrumScales::freqToX (frequencies[begin], area), yAt (begin));
+                    for (size_t i = begin + 1; i < end; ++i)
+                        path.lineTo (SpectrumScales::freqToX (frequencies[i], area), yAt (i));
 
-        if (baseY.has_value())
-        {
-            const float startX = SpectrumScales::freqToX (frequencies[begin], area);
-            const float endX = SpectrumScales::freqToX (frequencies[end - 1], area);
-            path.lineTo (end == count ? area.getRight() : endX, *baseY);
-            path.lineTo (begin == 0 ? area.getX() : startX, *baseY);
-            path.closeSubPath();
-        }
-    });
+                    if (baseY.has_value())
+                    {
+                        const float startX = SpectrumScales::freqToX (frequencies[begin], area);
+                        const float endX = SpectrumScales::freqToX (frequencies[end - 1], area);
+                        path.lineTo (end == count ? area.getRight() : endX, *baseY);
+                        path.lineTo (begin == 0 ? area.getX() : startX, *baseY);
+                        path.closeSubPath();
+                    }
+                });
     return path;
 }
-}
+} // namespace
 
 juce::Path SpectrumView::curveToPath (const std::vector<float>& curve, juce::Rectangle<float> area, float topValue,
                                       float bottomValue) const
@@ -343,9 +345,9 @@ void SpectrumView::paintLegend (juce::Graphics& g) const
         juce::Colour colour;
         float width;
     } entries[] = {
-        { eqEnabled ? "MIX + EQ" : "MIX", Palette::mixCyan, 112.0f },
-        { "REF", Palette::refOrange, 70.0f },
-        { "EQ", eqEnabled ? Palette::eqGreen : Palette::textDim, 60.0f },
+        {eqEnabled ? "MIX + EQ" : "MIX", Palette::mixCyan, 112.0f},
+        {"REF", Palette::refOrange, 70.0f},
+        {"EQ", eqEnabled ? Palette::eqGreen : Palette::textDim, 60.0f},
     };
 
     for (const auto& entry : entries)
@@ -353,8 +355,10 @@ void SpectrumView::paintLegend (juce::Graphics& g) const
         const auto slice = legend.removeFromLeft (entry.width);
         g.setColour (entry.colour);
         g.fillRect (juce::Rectangle<float> (slice.getX(), top + height * 0.5f - 1.5f, 18.0f, 3.0f));
-        g.drawText (entry.text, juce::Rectangle<float> (slice.getX() + 24.0f, top, juce::jmax (slice.getWidth() - 24.0f, 0.0f), height),
-                    juce::Justification::centredLeft, true);
+        g.drawText (
+            entry.text,
+            juce::Rectangle<float> (slice.getX() + 24.0f, top, juce::jmax (slice.getWidth() - 24.0f, 0.0f), height),
+            juce::Justification::centredLeft, true);
     }
 }
 
@@ -370,7 +374,7 @@ void SpectrumView::paintDifferenceCurve (juce::Graphics& g) const
     if (refCutoffHz > 0.0f && hasRef)
     {
         const float cx = freqToX (differenceCutShare * refCutoffHz, diff);
-        visible = { juce::jmin (diff.getX(), cx), diff.getY(), juce::jmax (cx - diff.getX(), 0.0f), diff.getHeight() };
+        visible = {juce::jmin (diff.getX(), cx), diff.getY(), juce::jmax (cx - diff.getX(), 0.0f), diff.getHeight()};
     }
     g.reduceClipRegion (visible.toNearestInt());
 
@@ -380,35 +384,40 @@ void SpectrumView::paintDifferenceCurve (juce::Graphics& g) const
     // The shaded area between the curve and the 0 dB line, clamped to the plot.
     juce::Path fill;
     const auto finite = [this] (size_t i) { return std::isfinite (diffCurve[i]); };
-    forEachRun (juce::jmin (diffCurve.size(), frequencies.size()), finite, [&] (size_t begin, size_t end)
-    {
-        fill.startNewSubPath (freqToX (frequencies[begin], diff), zeroY);
-        for (size_t i = begin; i < end; ++i)
-        {
-            const float y = diff.getY() + diff.getHeight() * (differenceRangeDb - diffCurve[i]) / (2.0f * differenceRangeDb);
-            fill.lineTo (freqToX (frequencies[i], diff), juce::jlimit (diff.getY(), diff.getBottom(), y));
-        }
-        fill.lineTo (freqToX (frequencies[end - 1], diff), zeroY);
-        fill.closeSubPath();
-    });
+    forEachRun (juce::jmin (diffCurve.size(), frequencies.size()), finite,
+                [&] (size_t begin, size_t end)
+                {
+                    fill.startNewSubPath (freqToX (frequencies[begin], diff), zeroY);
+                    for (size_t i = begin; i < end; ++i)
+                    {
+                        const float y = diff.getY() + diff.getHeight() * (differenceRangeDb - diffCurve[i]) /
+                                                          (2.0f * differenceRangeDb);
+                        fill.lineTo (freqToX (frequencies[i], diff), juce::jlimit (diff.getY(), diff.getBottom(), y));
+                    }
+                    fill.lineTo (freqToX (frequencies[end - 1], diff), zeroY);
+                    fill.closeSubPath();
+                });
 
     {
         juce::Graphics::ScopedSaveState upper (g);
         g.reduceClipRegion (juce::Rectangle<float> (diff.getX(), juce::jmin (zeroY, diff.getY()), diff.getWidth(),
-                                                    juce::jmax (zeroY - diff.getY(), 0.0f)).toNearestInt());
+                                                    juce::jmax (zeroY - diff.getY(), 0.0f))
+                                .toNearestInt());
         g.setColour (Palette::positiveRed.withAlpha (0.3f));
         g.fillPath (fill);
     }
     {
         juce::Graphics::ScopedSaveState lower (g);
-        g.reduceClipRegion (juce::Rectangle<float> (diff.getX(), zeroY, diff.getWidth(),
-                                                    juce::jmax (diff.getBottom() - zeroY, 0.0f)).toNearestInt());
+        g.reduceClipRegion (
+            juce::Rectangle<float> (diff.getX(), zeroY, diff.getWidth(), juce::jmax (diff.getBottom() - zeroY, 0.0f))
+                .toNearestInt());
         g.setColour (Palette::negativePurple.withAlpha (0.3f));
         g.fillPath (fill);
     }
 
     g.setColour (Palette::textLight);
-    g.strokePath (path, juce::PathStrokeType (differenceWidth, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
+    g.strokePath (path,
+                  juce::PathStrokeType (differenceWidth, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
 }
 
 void SpectrumView::drawCutoffShading (juce::Graphics& g, juce::Rectangle<float> area, bool withBox) const
@@ -427,7 +436,7 @@ void SpectrumView::drawCutoffShading (juce::Graphics& g, juce::Rectangle<float> 
         // a drawLine per segment would (the segments never share a pixel) in a single pass.
         juce::Path hatch;
         for (float o = -area.getHeight(); o < shaded.getWidth(); o += hatchSpacing)
-            hatch.addLineSegment ({ sx + o, area.getBottom(), sx + o + area.getHeight(), area.getY() }, 1.0f);
+            hatch.addLineSegment ({sx + o, area.getBottom(), sx + o + area.getHeight(), area.getY()}, 1.0f);
         g.setColour (Palette::accentOrange.withAlpha (0.18f));
         g.fillPath (hatch);
     }

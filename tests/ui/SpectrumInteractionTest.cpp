@@ -8,8 +8,8 @@ namespace
 {
 using namespace spectrumtest;
 
-const juce::ModifierKeys leftButton { juce::ModifierKeys::leftButtonModifier };
-const juce::ModifierKeys shiftDrag { juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier };
+const juce::ModifierKeys leftButton{juce::ModifierKeys::leftButtonModifier};
+const juce::ModifierKeys shiftDrag{juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier};
 
 juce::String id (int band, const char* suffix)
 {
@@ -19,7 +19,7 @@ juce::String id (int band, const char* suffix)
 std::vector<juce::String> dragGestures (int band, bool begin)
 {
     const juce::String sign = begin ? "+" : "-";
-    return { sign + id (band, "Freq"), sign + id (band, "Gain"), sign + id (band, "On") };
+    return {sign + id (band, "Freq"), sign + id (band, "Gain"), sign + id (band, "On")};
 }
 
 std::vector<juce::String> concat (std::initializer_list<std::vector<juce::String>> parts)
@@ -44,7 +44,7 @@ TEST_F (SpectrumViewTest, HitTestingPrefersTheLowerBandAndStopsShortOf16Pixels)
     const auto point = view.getPointPosition (0);
     EXPECT_EQ (view.hitTestPoint (point.translated (0.0f, 16.0f)), -1);
     EXPECT_EQ (view.hitTestPoint (point.translated (0.0f, 15.9f)), 0);
-    EXPECT_EQ (view.hitTestPoint ({ 5.0f, 5.0f }), -1);
+    EXPECT_EQ (view.hitTestPoint ({5.0f, 5.0f}), -1);
 }
 
 TEST_F (SpectrumViewTest, HoverFollowsMovesSetsTheCursorAndClearsOnExit)
@@ -53,13 +53,13 @@ TEST_F (SpectrumViewTest, HoverFollowsMovesSetsTheCursorAndClearsOnExit)
     EXPECT_EQ (view.getHoverIndex(), 5);
     EXPECT_EQ (view.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::DraggingHandCursor));
 
-    view.mouseMove (mouseEvent (view, { 300.0f, 40.0f }));
+    view.mouseMove (mouseEvent (view, {300.0f, 40.0f}));
     EXPECT_EQ (view.getHoverIndex(), -1);
     EXPECT_EQ (view.getMousePosition(), juce::Point<float> (300.0f, 40.0f));
     EXPECT_EQ (view.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor));
 
     view.mouseMove (mouseEvent (view, view.getPointPosition (1)));
-    view.mouseExit (mouseEvent (view, { 2000.0f, 40.0f }));
+    view.mouseExit (mouseEvent (view, {2000.0f, 40.0f}));
     EXPECT_EQ (view.getHoverIndex(), -1);
     EXPECT_EQ (view.getMousePosition(), juce::Point<float> (-1.0f, -1.0f));
 }
@@ -82,11 +82,11 @@ TEST_F (SpectrumViewTest, DragsWriteFrequencyAndGainClampedToThePlotInOneGesture
         juce::Point<float> position;
         float hz, gainDb;
     } drags[] = {
-        { { main.getX() - 40.0f, main.getY() - 40.0f }, 20.0f, 18.0f },
-        { { main.getRight() + 40.0f, main.getBottom() + 40.0f }, 20000.0f, -18.0f },
-        { { main.getX(), main.getBottom() }, 20.0f, -18.0f },
-        { { main.getRight(), main.getY() }, 20000.0f, 18.0f },
-        { { main.getCentreX(), main.getCentreY() }, 632.5f, 0.0f },
+        {{main.getX() - 40.0f, main.getY() - 40.0f}, 20.0f, 18.0f},
+        {{main.getRight() + 40.0f, main.getBottom() + 40.0f}, 20000.0f, -18.0f},
+        {{main.getX(), main.getBottom()}, 20.0f, -18.0f},
+        {{main.getRight(), main.getY()}, 20000.0f, 18.0f},
+        {{main.getCentreX(), main.getCentreY()}, 632.5f, 0.0f},
     };
     for (const auto& drag : drags)
     {
@@ -98,7 +98,7 @@ TEST_F (SpectrumViewTest, DragsWriteFrequencyAndGainClampedToThePlotInOneGesture
 
     view.mouseUp (mouseEvent (view, main.getCentre(), {}));
     EXPECT_EQ (view.getDragIndex(), -1);
-    EXPECT_EQ (host.gestures, concat ({ dragGestures (3, true), dragGestures (3, false) }));
+    EXPECT_EQ (host.gestures, concat ({dragGestures (3, true), dragGestures (3, false)}));
 }
 
 TEST_F (SpectrumViewTest, ShiftDragMovesOnlyTheFrequency)
@@ -106,7 +106,7 @@ TEST_F (SpectrumViewTest, ShiftDragMovesOnlyTheFrequency)
     set (id (1, "Gain"), 5.0f);
     pressOn (1, leftButton);
     const auto main = view.getMainPlotArea();
-    view.mouseDrag (mouseEvent (view, { main.getRight(), main.getBottom() }, shiftDrag));
+    view.mouseDrag (mouseEvent (view, {main.getRight(), main.getBottom()}, shiftDrag));
     EXPECT_FLOAT_EQ (raw (id (1, "Freq")), 20000.0f);
     EXPECT_FLOAT_EQ (raw (id (1, "Gain")), 5.0f);
     view.mouseUp (mouseEvent (view, {}, {}));
@@ -124,7 +124,7 @@ TEST_F (SpectrumViewTest, PressingAPointSwitchesItsBandAndTheEqOnWithoutADrag)
     view.mouseUp (mouseEvent (view, view.getPointPosition (6), {}));
 
     // The band's switch moves inside the drag's bracket; the EQ's master switch has none.
-    EXPECT_EQ (host.gestures, concat ({ dragGestures (6, true), dragGestures (6, false) }));
+    EXPECT_EQ (host.gestures, concat ({dragGestures (6, true), dragGestures (6, false)}));
     EXPECT_EQ (host.valueChanges, 2);
 }
 
@@ -134,9 +134,9 @@ TEST_F (SpectrumViewTest, PressingEmptySpaceDoesNothing)
     bool called = false;
     view.onBandSelected = [&] (int) { called = true; };
 
-    view.mouseDown (mouseEvent (view, { 5.0f, 5.0f }, leftButton));
-    view.mouseDrag (mouseEvent (view, { 300.0f, 100.0f }, leftButton));
-    view.mouseUp (mouseEvent (view, { 300.0f, 100.0f }, {}));
+    view.mouseDown (mouseEvent (view, {5.0f, 5.0f}, leftButton));
+    view.mouseDrag (mouseEvent (view, {300.0f, 100.0f}, leftButton));
+    view.mouseUp (mouseEvent (view, {300.0f, 100.0f}, {}));
 
     EXPECT_FALSE (called);
     EXPECT_EQ (view.selectedIndex, 2);
@@ -159,12 +159,15 @@ TEST_F (SpectrumViewTest, DoubleClickSetsTheGainToZeroInABracketOfItsOwn)
 
     EXPECT_EQ (raw (id (4, "Gain")), 0.0f);
     const juce::String gain = id (4, "Gain");
-    EXPECT_EQ (host.gestures, concat ({ dragGestures (4, true), dragGestures (4, false), dragGestures (4, true),
-                                        dragGestures (4, false), { "+" + gain, "-" + gain } }));
+    EXPECT_EQ (host.gestures, concat ({dragGestures (4, true),
+                                       dragGestures (4, false),
+                                       dragGestures (4, true),
+                                       dragGestures (4, false),
+                                       {"+" + gain, "-" + gain}}));
 
     // Away from every point a double-click changes nothing.
     set (id (4, "Gain"), 7.5f);
-    view.mouseDoubleClick (mouseEvent (view, { 5.0f, 5.0f }, {}, 2));
+    view.mouseDoubleClick (mouseEvent (view, {5.0f, 5.0f}, {}, 2));
     EXPECT_EQ (raw (id (4, "Gain")), 7.5f);
 }
 
@@ -173,7 +176,7 @@ TEST_F (SpectrumViewTest, WheelScalesQWithinItsLimitsOneBracketPerStep)
     const auto empty = juce::Point<float> (5.0f, 5.0f);
     const auto wheel = [] (float deltaY)
     {
-        juce::MouseWheelDetails details {};
+        juce::MouseWheelDetails details{};
         details.deltaY = deltaY;
         return details;
     };
@@ -184,12 +187,12 @@ TEST_F (SpectrumViewTest, WheelScalesQWithinItsLimitsOneBracketPerStep)
         float deltaY;
         float expectedQ;
     } steps[] = {
-        { "empty space: the selected band (2), Q 1 × exp(0.3)", 0.2f, 1.35f },
-        { "delta 0 still writes the unchanged Q", 0.0f, 1.35f },
-        { "far up: Q stops at 10", 50.0f, 10.0f },
-        { "far down: Q stops at 0.1", -50.0f, 0.1f },
-        { "a delta that is not a number leaves Q as it is", std::numeric_limits<float>::quiet_NaN(), 0.1f },
-        { "nor does an infinite one", std::numeric_limits<float>::infinity(), 0.1f },
+        {"empty space: the selected band (2), Q 1 × exp(0.3)", 0.2f, 1.35f},
+        {"delta 0 still writes the unchanged Q", 0.0f, 1.35f},
+        {"far up: Q stops at 10", 50.0f, 10.0f},
+        {"far down: Q stops at 0.1", -50.0f, 0.1f},
+        {"a delta that is not a number leaves Q as it is", std::numeric_limits<float>::quiet_NaN(), 0.1f},
+        {"nor does an infinite one", std::numeric_limits<float>::infinity(), 0.1f},
     };
 
     const juce::String q = id (2, "Q");
@@ -199,7 +202,7 @@ TEST_F (SpectrumViewTest, WheelScalesQWithinItsLimitsOneBracketPerStep)
         GestureRecorder host (processor);
         view.mouseWheelMove (mouseEvent (view, empty, {}), wheel (step.deltaY));
         EXPECT_NEAR (raw (q), step.expectedQ, 0.0051f);
-        EXPECT_EQ (host.gestures, (std::vector<juce::String> { "+" + q, "-" + q }));
+        EXPECT_EQ (host.gestures, (std::vector<juce::String>{"+" + q, "-" + q}));
     }
 
     // Over a point the wheel shapes that band, whatever is selected.
@@ -217,9 +220,9 @@ TEST_F (SpectrumViewTest, WheelIsNeverPassedToTheParent)
     } parent;
     parent.addAndMakeVisible (view);
 
-    juce::MouseWheelDetails details {};
+    juce::MouseWheelDetails details{};
     details.deltaY = 0.1f;
-    view.mouseWheelMove (mouseEvent (view, { 5.0f, 5.0f }), details);
+    view.mouseWheelMove (mouseEvent (view, {5.0f, 5.0f}), details);
     EXPECT_EQ (parent.wheels, 0);
     parent.removeChildComponent (&view);
 }
@@ -231,11 +234,11 @@ TEST_F (SpectrumViewTest, AViewDestroyedMidDragEndsItsGestures)
         SpectrumView doomed (processor.parameters);
         doomed.setSize (viewWidth, viewHeight);
         doomed.mouseDown (mouseEvent (doomed, doomed.getPointPosition (0), leftButton));
-        doomed.mouseDrag (mouseEvent (doomed, { 400.0f, 100.0f }, leftButton));
+        doomed.mouseDrag (mouseEvent (doomed, {400.0f, 100.0f}, leftButton));
         EXPECT_FALSE (host.allGesturesClosed());
     }
     EXPECT_TRUE (host.allGesturesClosed());
-    EXPECT_EQ (host.gestures, concat ({ dragGestures (0, true), dragGestures (0, false) }));
+    EXPECT_EQ (host.gestures, concat ({dragGestures (0, true), dragGestures (0, false)}));
 }
 
 TEST_F (SpectrumViewTest, APressDuringAnOpenDragEndsThatDragFirst)
@@ -247,8 +250,8 @@ TEST_F (SpectrumViewTest, APressDuringAnOpenDragEndsThatDragFirst)
     view.mouseUp (mouseEvent (view, {}, {}));
 
     EXPECT_TRUE (host.allGesturesClosed());
-    EXPECT_EQ (host.gestures, concat ({ dragGestures (1, true), dragGestures (1, false), dragGestures (5, true),
-                                        dragGestures (5, false) }));
+    EXPECT_EQ (host.gestures, concat ({dragGestures (1, true), dragGestures (1, false), dragGestures (5, true),
+                                       dragGestures (5, false)}));
 }
 
 TEST_F (SpectrumViewTest, ADoubleClickOnTheBandStillBeingDraggedUsesTheOpenBracket)
@@ -261,7 +264,7 @@ TEST_F (SpectrumViewTest, ADoubleClickOnTheBandStillBeingDraggedUsesTheOpenBrack
     view.mouseUp (mouseEvent (view, point, {}));
 
     EXPECT_EQ (raw (id (3, "Gain")), 0.0f);
-    EXPECT_EQ (host.gestures, concat ({ dragGestures (3, true), dragGestures (3, false) }));
+    EXPECT_EQ (host.gestures, concat ({dragGestures (3, true), dragGestures (3, false)}));
 }
 
 // A view with no room for a main plot cannot map a drag: the parameters keep their values
@@ -271,7 +274,7 @@ TEST_F (SpectrumViewTest, APlotTooSmallToMapADragWritesNothing)
     const struct
     {
         int width, height;
-    } sizes[] = { { 100, 586 }, { 60, 586 }, { 984, 32 }, { 984, 10 }, { 0, 0 } };
+    } sizes[] = {{100, 586}, {60, 586}, {984, 32}, {984, 10}, {0, 0}};
 
     for (const auto& size : sizes)
     {
@@ -281,8 +284,8 @@ TEST_F (SpectrumViewTest, APlotTooSmallToMapADragWritesNothing)
         GestureRecorder host (processor);
 
         view.mouseDown (mouseEvent (view, view.getPointPosition (0), leftButton));
-        view.mouseDrag (mouseEvent (view, { 30.0f, 5.0f }, leftButton));
-        view.mouseUp (mouseEvent (view, { 30.0f, 5.0f }, {}));
+        view.mouseDrag (mouseEvent (view, {30.0f, 5.0f}, leftButton));
+        view.mouseUp (mouseEvent (view, {30.0f, 5.0f}, {}));
 
         EXPECT_EQ (raw (id (0, "Freq")), hz);
         EXPECT_EQ (raw (id (0, "Gain")), gainDb);
@@ -302,4 +305,4 @@ TEST_F (SpectrumViewTest, ParameterAccessByRawValue)
     EXPECT_EQ (host.valueChanges, 0);
     EXPECT_EQ (view.getParameterValue ("noSuchParameter"), 0.0f);
 }
-}
+} // namespace

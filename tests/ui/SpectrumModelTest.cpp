@@ -47,13 +47,22 @@ TEST (SpectrumScales, PlotAreasOfNormalAndTooSmallViews)
     } cases[] = {
         // The editor's default layout: 16 px margins, 38 px axis column, 30 px EQ column, the main
         // plot over 64 % of the inner height, 52 px between the plots.
-        { 984, 586, { 54.0f, 16.0f, 884.0f, 0.64f * 554.0f }, { 54.0f, 16.0f + 0.64f * 554.0f + 52.0f, 884.0f, 570.0f - (16.0f + 0.64f * 554.0f + 52.0f) } },
+        {984,
+         586,
+         {54.0f, 16.0f, 884.0f, 0.64f * 554.0f},
+         {54.0f, 16.0f + 0.64f * 554.0f + 52.0f, 884.0f, 570.0f - (16.0f + 0.64f * 554.0f + 52.0f)}},
         // Too narrow for a plot: the axis column takes what there is.
-        { 100, 300, { 54.0f, 16.0f, 0.0f, 0.64f * 268.0f }, { 54.0f, 16.0f + 0.64f * 268.0f + 52.0f, 0.0f, 284.0f - (16.0f + 0.64f * 268.0f + 52.0f) } },
-        { 50, 300, { 34.0f, 16.0f, 0.0f, 0.64f * 268.0f }, { 34.0f, 16.0f + 0.64f * 268.0f + 52.0f, 0.0f, 284.0f - (16.0f + 0.64f * 268.0f + 52.0f) } },
+        {100,
+         300,
+         {54.0f, 16.0f, 0.0f, 0.64f * 268.0f},
+         {54.0f, 16.0f + 0.64f * 268.0f + 52.0f, 0.0f, 284.0f - (16.0f + 0.64f * 268.0f + 52.0f)}},
+        {50,
+         300,
+         {34.0f, 16.0f, 0.0f, 0.64f * 268.0f},
+         {34.0f, 16.0f + 0.64f * 268.0f + 52.0f, 0.0f, 284.0f - (16.0f + 0.64f * 268.0f + 52.0f)}},
         // Too low: no main plot and a difference plot squeezed to nothing at the bottom margin.
-        { 300, 20, { 54.0f, 16.0f, 200.0f, 0.0f }, { 54.0f, 4.0f, 200.0f, 0.0f } },
-        { 0, 0, { 16.0f, 16.0f, 0.0f, 0.0f }, { 16.0f, -16.0f, 0.0f, 0.0f } },
+        {300, 20, {54.0f, 16.0f, 200.0f, 0.0f}, {54.0f, 4.0f, 200.0f, 0.0f}},
+        {0, 0, {16.0f, 16.0f, 0.0f, 0.0f}, {16.0f, -16.0f, 0.0f, 0.0f}},
     };
 
     for (const auto& c : cases)
@@ -66,7 +75,7 @@ TEST (SpectrumScales, PlotAreasOfNormalAndTooSmallViews)
 
 TEST (SpectrumScales, FrequencyAndGainMappings)
 {
-    const juce::Rectangle<float> main { 54.0f, 16.0f, 884.0f, 354.56f };
+    const juce::Rectangle<float> main{54.0f, 16.0f, 884.0f, 354.56f};
 
     EXPECT_FLOAT_EQ (SpectrumScales::freqToX (20.0f, main), main.getX());
     EXPECT_FLOAT_EQ (SpectrumScales::freqToX (20000.0f, main), main.getRight());
@@ -100,18 +109,18 @@ TEST_F (SpectrumViewTest, TopDbRangesWithHysteresisOverFiniteValuesOnly)
         std::vector<float> mix;
         float expectedTopDb;
     } ticks[] = {
-        { "loudest -10 from unranged: the 6 dB step 4 dB above", curveWithMaximum (-10.0f), -6.0f },
-        { "loudest -20 (T -12): within the hysteresis", curveWithMaximum (-20.0f), -6.0f },
-        { "loudest -28.1 (T -24): more than 12 dB lower", curveWithMaximum (-28.1f), -24.0f },
-        { "loudest -27 (T -18): rises at once", curveWithMaximum (-27.0f), -18.0f },
-        { "loudest -5 (T 0): rises to 0, which reads as unranged", curveWithMaximum (-5.0f), 0.0f },
-        { "after T 0 any T is taken, even within 12 dB", curveWithMaximum (-20.0f), -12.0f },
-        { "loudest -2.5: scale up to +6", curveWithMaximum (-2.5f), 6.0f },
-        { "all at or below -999: no curve to range on", std::vector<float> (480, -999.0f), 6.0f },
-        { "+inf never wins", curveWithMaximum (inf, -40.0f), -36.0f },
-        { "NaN never wins", curveWithMaximum (nan, -10.0f), -6.0f },
-        { "only non-finite values: unchanged", std::vector<float> (480, nan), -6.0f },
-        { "-inf only: unchanged", std::vector<float> (480, -inf), -6.0f },
+        {"loudest -10 from unranged: the 6 dB step 4 dB above", curveWithMaximum (-10.0f), -6.0f},
+        {"loudest -20 (T -12): within the hysteresis", curveWithMaximum (-20.0f), -6.0f},
+        {"loudest -28.1 (T -24): more than 12 dB lower", curveWithMaximum (-28.1f), -24.0f},
+        {"loudest -27 (T -18): rises at once", curveWithMaximum (-27.0f), -18.0f},
+        {"loudest -5 (T 0): rises to 0, which reads as unranged", curveWithMaximum (-5.0f), 0.0f},
+        {"after T 0 any T is taken, even within 12 dB", curveWithMaximum (-20.0f), -12.0f},
+        {"loudest -2.5: scale up to +6", curveWithMaximum (-2.5f), 6.0f},
+        {"all at or below -999: no curve to range on", std::vector<float> (480, -999.0f), 6.0f},
+        {"+inf never wins", curveWithMaximum (inf, -40.0f), -36.0f},
+        {"NaN never wins", curveWithMaximum (nan, -10.0f), -6.0f},
+        {"only non-finite values: unchanged", std::vector<float> (480, nan), -6.0f},
+        {"-inf only: unchanged", std::vector<float> (480, -inf), -6.0f},
     };
 
     for (const auto& tick : ticks)
@@ -180,22 +189,22 @@ TEST (SpectrumFormatters, Examples)
     {
         juce::String actual, expected;
     } cases[] = {
-        { formatSignedDb (12.0f, 0), "+12" },
-        { formatSignedDb (0.0f, 0), "+0" },
-        { formatSignedDb (-6.0f, 0), "-6" },
-        { formatSignedDb (-0.04f, 1), "-0.0" },
-        { formatSignedDb (2.46f, 1), "+2.5" },
-        { formatFrequency (80.0f), "80 Hz" },
-        { formatFrequency (999.4f), "999 Hz" },
-        { formatFrequency (999.6f), "1000 Hz" },
-        { formatFrequency (1000.0f), "1.00 kHz" },
-        { formatFrequency (9999.0f), "10.00 kHz" },
-        { formatFrequency (10000.0f), "10.0 kHz" },
-        { formatFrequency (20000.0f), "20.0 kHz" },
-        { formatOrDash (-std::numeric_limits<double>::infinity()), "--" },
-        { formatOrDash (std::numeric_limits<double>::infinity()), "--" },
-        { formatOrDash (std::numeric_limits<double>::quiet_NaN()), "--" },
-        { formatOrDash (-14.26), "-14.3" },
+        {formatSignedDb (12.0f, 0), "+12"},
+        {formatSignedDb (0.0f, 0), "+0"},
+        {formatSignedDb (-6.0f, 0), "-6"},
+        {formatSignedDb (-0.04f, 1), "-0.0"},
+        {formatSignedDb (2.46f, 1), "+2.5"},
+        {formatFrequency (80.0f), "80 Hz"},
+        {formatFrequency (999.4f), "999 Hz"},
+        {formatFrequency (999.6f), "1000 Hz"},
+        {formatFrequency (1000.0f), "1.00 kHz"},
+        {formatFrequency (9999.0f), "10.00 kHz"},
+        {formatFrequency (10000.0f), "10.0 kHz"},
+        {formatFrequency (20000.0f), "20.0 kHz"},
+        {formatOrDash (-std::numeric_limits<double>::infinity()), "--"},
+        {formatOrDash (std::numeric_limits<double>::infinity()), "--"},
+        {formatOrDash (std::numeric_limits<double>::quiet_NaN()), "--"},
+        {formatOrDash (-14.26), "-14.3"},
     };
 
     for (const auto& c : cases)
@@ -206,23 +215,24 @@ TEST (SpectrumReadout, TextsAndBoxPlacement)
 {
     EXPECT_EQ (SpectrumReadout::pointText (0, 80.0f, 0.0f, 0.71f), "EQ 1  Low Shelf   80 Hz   +0.0 dB   Q 0.71");
     EXPECT_EQ (SpectrumReadout::pointText (2, 600.0f, -2.5f, 1.0f), "EQ 3  Bell   600 Hz   -2.5 dB   Q 1.00");
-    EXPECT_EQ (SpectrumReadout::pointText (6, 12000.0f, 3.0f, 10.0f), "EQ 7  High Shelf   12.0 kHz   +3.0 dB   Q 10.00");
+    EXPECT_EQ (SpectrumReadout::pointText (6, 12000.0f, 3.0f, 10.0f),
+               "EQ 7  High Shelf   12.0 kHz   +3.0 dB   Q 10.00");
 
     const float mix = -20.26f, ref = -22.0f, diff = 1.74f, bad = nan, infinite = inf;
-    EXPECT_EQ (SpectrumReadout::mouseText (1000.0f, { &mix, &ref, &diff }),
+    EXPECT_EQ (SpectrumReadout::mouseText (1000.0f, {&mix, &ref, &diff}),
                juce::String::fromUTF8 ("1.00 kHz   Mix -20.3   Ref -22.0   Δ +1.7 dB"));
-    EXPECT_EQ (SpectrumReadout::mouseText (50.0f, { nullptr, &ref, nullptr }), "50 Hz   Ref -22.0");
-    EXPECT_EQ (SpectrumReadout::mouseText (50.0f, { &bad, &infinite, &bad }),
+    EXPECT_EQ (SpectrumReadout::mouseText (50.0f, {nullptr, &ref, nullptr}), "50 Hz   Ref -22.0");
+    EXPECT_EQ (SpectrumReadout::mouseText (50.0f, {&bad, &infinite, &bad}),
                juce::String::fromUTF8 ("50 Hz   Mix --   Ref --   Δ -- dB"));
 
-    const juce::Rectangle<float> main { 54.0f, 16.0f, 884.0f, 354.56f };
+    const juce::Rectangle<float> main{54.0f, 16.0f, 884.0f, 354.56f};
     EXPECT_EQ (SpectrumReadout::frequencyIndexAt (main.getX(), main, 480), 0);
     EXPECT_EQ (SpectrumReadout::frequencyIndexAt (main.getRight(), main, 480), 479);
     EXPECT_EQ (SpectrumReadout::frequencyIndexAt (main.getX() + 884.0f * 100.4f / 479.0f, main, 480), 100);
-    EXPECT_EQ (SpectrumReadout::frequencyIndexAt (54.0f, { 54.0f, 16.0f, 0.0f, 10.0f }, 480), 0);
+    EXPECT_EQ (SpectrumReadout::frequencyIndexAt (54.0f, {54.0f, 16.0f, 0.0f, 10.0f}, 480), 0);
 
     EXPECT_EQ (SpectrumReadout::boxX (500.0f, 200.0f, 938.0f), 514.0f);
-    EXPECT_EQ (SpectrumReadout::boxX (724.0f, 200.0f, 938.0f), 738.0f);  // ends exactly at the edge
-    EXPECT_EQ (SpectrumReadout::boxX (725.0f, 200.0f, 938.0f), 511.0f);  // would pass it: flips left
+    EXPECT_EQ (SpectrumReadout::boxX (724.0f, 200.0f, 938.0f), 738.0f); // ends exactly at the edge
+    EXPECT_EQ (SpectrumReadout::boxX (725.0f, 200.0f, 938.0f), 511.0f); // would pass it: flips left
 }
-}
+} // namespace

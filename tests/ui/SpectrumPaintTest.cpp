@@ -35,9 +35,9 @@ snapshot::ImageTolerance ignoringMonospacedLabels (const SpectrumView& view)
 {
     const auto main = view.getMainPlotArea().toNearestInt();
     snapshot::ImageTolerance tolerance;
-    tolerance.ignoredAreas = { { 0, 0, main.getX(), view.getHeight() },
-                               { main.getRight() + 1, 0, view.getWidth() - main.getRight() - 1, main.getBottom() + 12 },
-                               { 0, main.getBottom() + 2, view.getWidth(), 26 } };
+    tolerance.ignoredAreas = {{0, 0, main.getX(), view.getHeight()},
+                              {main.getRight() + 1, 0, view.getWidth() - main.getRight() - 1, main.getBottom() + 12},
+                              {0, main.getBottom() + 2, view.getWidth(), 26}};
     return tolerance;
 }
 
@@ -65,8 +65,8 @@ TEST_F (SpectrumPaintTest, EmptyViewDrawsPlotEdgesScalesTheFlatEqAndThePoints)
 {
     view.message = "Drag a reference track here";
     const auto image = render();
-    const int y = 100;                   // between two spectrum scale lines
-    const int x = columnOf (clearHz);    // between two frequency grid lines
+    const int y = 100;                // between two spectrum scale lines
+    const int x = columnOf (clearHz); // between two frequency grid lines
 
     // The 20 Hz and 20 kHz grid lines are the main plot's left and right edges.
     EXPECT_PIXEL (image, 54, y, base.overlaidWith (Palette::gridMajor));
@@ -77,12 +77,14 @@ TEST_F (SpectrumPaintTest, EmptyViewDrawsPlotEdgesScalesTheFlatEqAndThePoints)
     // Unranged scale: 12 lines from 0 dB at the top to -66 at the bottom edge.
     EXPECT_PIXEL (image, x, 16, base.overlaidWith (Palette::gridMajor));
     EXPECT_PIXEL (image, x, juce::roundToInt (main().getBottom()), base.overlaidWith (Palette::gridMajor));
-    EXPECT_PIXEL (image, x, juce::roundToInt (16.0f + main().getHeight() * 6.0f / 66.0f), base.overlaidWith (Palette::gridMajor));
+    EXPECT_PIXEL (image, x, juce::roundToInt (16.0f + main().getHeight() * 6.0f / 66.0f),
+                  base.overlaidWith (Palette::gridMajor));
 
     // The flat EQ response on its 0 dB line at the middle of the main plot.
     const int zeroRow = (int) std::floor (view.gainToY (0.0f));
-    EXPECT_PIXEL (image, x, zeroRow,
-                  base.overlaidWith (Palette::eqGreen.withAlpha (0.18f)).overlaidWith (Palette::eqGreen.withAlpha (0.95f)));
+    EXPECT_PIXEL (
+        image, x, zeroRow,
+        base.overlaidWith (Palette::eqGreen.withAlpha (0.18f)).overlaidWith (Palette::eqGreen.withAlpha (0.95f)));
 
     // The difference plot: its 0 dB line in textDim, its +12 edge in gridMajor.
     const int diffZeroRow = juce::roundToInt (diff().getCentreY());
@@ -115,14 +117,14 @@ TEST_F (SpectrumPaintTest, PointsShowSelectionGlowHoverAndSwitchedOffBands)
         float dy;
         juce::Colour expected;
     } probes[] = {
-        { "selected (3): radius 11", 3, 10.0f, bandColour (3) },
-        { "selected (3): glow to radius 16", 3, 13.5f, base.overlaidWith (bandColour (3).withAlpha (0.25f)) },
-        { "selected (3): nothing beyond 16", 3, 17.0f, base },
-        { "plain (4): radius 9", 4, 7.0f, bandColour (4) },
-        { "plain (4): nothing beyond 9", 4, 10.0f, base },
-        { "hovered (5): radius 11", 5, 10.0f, bandColour (5) },
-        { "hovered (5): no glow", 5, 13.5f, base },
-        { "band 2 switched off: at 0.35", 1, 7.0f, base.overlaidWith (bandColour (1).withAlpha (0.35f)) },
+        {"selected (3): radius 11", 3, 10.0f, bandColour (3)},
+        {"selected (3): glow to radius 16", 3, 13.5f, base.overlaidWith (bandColour (3).withAlpha (0.25f))},
+        {"selected (3): nothing beyond 16", 3, 17.0f, base},
+        {"plain (4): radius 9", 4, 7.0f, bandColour (4)},
+        {"plain (4): nothing beyond 9", 4, 10.0f, base},
+        {"hovered (5): radius 11", 5, 10.0f, bandColour (5)},
+        {"hovered (5): no glow", 5, 13.5f, base},
+        {"band 2 switched off: at 0.35", 1, 7.0f, base.overlaidWith (bandColour (1).withAlpha (0.35f))},
     };
     for (const auto& probe : probes)
     {
@@ -139,8 +141,9 @@ TEST_F (SpectrumPaintTest, EqOffDimsTheResponseThePointsAndTheLegend)
     const auto image = render();
 
     const int x = columnOf (clearHz);
-    EXPECT_PIXEL (image, x, (int) std::floor (view.gainToY (0.0f)),
-                  base.overlaidWith (Palette::eqGreen.withAlpha (0.18f)).overlaidWith (Palette::textDim.withAlpha (0.5f)));
+    EXPECT_PIXEL (
+        image, x, (int) std::floor (view.gainToY (0.0f)),
+        base.overlaidWith (Palette::eqGreen.withAlpha (0.18f)).overlaidWith (Palette::textDim.withAlpha (0.5f)));
     EXPECT_TRUE (snapshot::coloursMatch (dotPixel (image, view.getPointPosition (4), 7.0f),
                                          base.overlaidWith (bandColour (4).withAlpha (0.35f))));
     EXPECT_TRUE (snapshot::matchesReferenceImage (image, "spectrum-eq-off", ignoringMonospacedLabels (view)));
@@ -153,7 +156,8 @@ TEST_F (SpectrumPaintTest, SpectraDrawOnTheRangedScaleWithTheReferenceFilled)
     ASSERT_EQ (view.getTopDb(), -24.0f);
     const auto image = render();
     const int x = columnOf (clearHz);
-    const auto rowOf = [this] (float db) { return (int) std::floor (16.0f + (db + 24.0f) * main().getHeight() / -66.0f); };
+    const auto rowOf = [this] (float db)
+    { return (int) std::floor (16.0f + (db + 24.0f) * main().getHeight() / -66.0f); };
 
     EXPECT_PIXEL (image, x, rowOf (-30.0f), Palette::mixCyan);
     EXPECT_PIXEL (image, x, rowOf (-50.0f), Palette::refOrange);
@@ -169,10 +173,10 @@ TEST_F (SpectrumPaintTest, DifferenceIsRedAboveZeroPurpleBelowAndClampedToThePlo
         float probeDb;
         juce::Colour fill;
     } cases[] = {
-        { 6.0f, 3.0f, Palette::positiveRed },
-        { -6.0f, -3.0f, Palette::negativePurple },
-        { 20.0f, 11.5f, Palette::positiveRed },    // beyond the plot: filled to its edge
-        { -20.0f, -11.5f, Palette::negativePurple },
+        {6.0f, 3.0f, Palette::positiveRed},
+        {-6.0f, -3.0f, Palette::negativePurple},
+        {20.0f, 11.5f, Palette::positiveRed}, // beyond the plot: filled to its edge
+        {-20.0f, -11.5f, Palette::negativePurple},
     };
     const auto mix = flat (-30.0f);
     const int x = columnOf (clearHz);
@@ -183,7 +187,8 @@ TEST_F (SpectrumPaintTest, DifferenceIsRedAboveZeroPurpleBelowAndClampedToThePlo
         const auto difference = flat (c.db);
         setCurves (&mix, nullptr, &difference);
         const auto image = render();
-        const auto rowOf = [this] (float db) { return (int) std::floor (diff().getY() + diff().getHeight() * (12.0f - db) / 24.0f); };
+        const auto rowOf = [this] (float db)
+        { return (int) std::floor (diff().getY() + diff().getHeight() * (12.0f - db) / 24.0f); };
 
         EXPECT_PIXEL (image, x, rowOf (c.probeDb), base.overlaidWith (c.fill.withAlpha (0.3f)));
         EXPECT_PIXEL (image, x, rowOf (-c.probeDb), base); // the other side of 0 dB stays clear
@@ -206,10 +211,14 @@ TEST_F (SpectrumPaintTest, CutoffShadesFromTheCutoffAndEndsTheDifferenceAt97Perc
     EXPECT_PIXEL (image, cutoffColumn - 5, mixRow, Palette::mixCyan);
     EXPECT_LT (brightness (image.getPixelAt (cutoffColumn + 5, mixRow)), brightness (Palette::mixCyan) * 8 / 10);
     EXPECT_GT (image.getPixelAt (cutoffColumn, 200).getRed(), 150);
-    EXPECT_GT (image.getPixelAt (juce::roundToInt (view.freqToX (10000.0f, diff())), juce::roundToInt (diff().getY()) + 5).getRed(), 150);
+    EXPECT_GT (
+        image.getPixelAt (juce::roundToInt (view.freqToX (10000.0f, diff())), juce::roundToInt (diff().getY()) + 5)
+            .getRed(),
+        150);
 
     // The difference fill stops at 97 % of the cutoff, before the shading starts.
-    EXPECT_PIXEL (image, (int) std::floor (view.freqToX (9000.0f, diff())), diffRow, base.overlaidWith (Palette::positiveRed.withAlpha (0.3f)));
+    EXPECT_PIXEL (image, (int) std::floor (view.freqToX (9000.0f, diff())), diffRow,
+                  base.overlaidWith (Palette::positiveRed.withAlpha (0.3f)));
     EXPECT_PIXEL (image, (int) std::floor (view.freqToX (9850.0f, diff())), diffRow, base);
 
     EXPECT_TRUE (snapshot::matchesReferenceImage (image, "spectrum-cutoff", ignoringMonospacedLabels (view)));
@@ -226,7 +235,8 @@ TEST_F (SpectrumPaintTest, CutoffWithoutAReferenceNeitherShadesNorCuts)
     const int mixRow = (int) std::floor (16.0f + (-30.0f + 24.0f) * main().getHeight() / -66.0f);
     const int diffRow = (int) std::floor (diff().getY() + diff().getHeight() * 9.0f / 24.0f);
     EXPECT_PIXEL (image, columnOf (14142.0f), mixRow, Palette::mixCyan);
-    EXPECT_PIXEL (image, (int) std::floor (view.freqToX (14142.0f, diff())), diffRow, base.overlaidWith (Palette::positiveRed.withAlpha (0.3f)));
+    EXPECT_PIXEL (image, (int) std::floor (view.freqToX (14142.0f, diff())), diffRow,
+                  base.overlaidWith (Palette::positiveRed.withAlpha (0.3f)));
 }
 
 TEST_F (SpectrumPaintTest, MouseReadoutBoxFlipsLeftNearTheRightEdge)
@@ -241,24 +251,28 @@ TEST_F (SpectrumPaintTest, MouseReadoutBoxFlipsLeftNearTheRightEdge)
     {
         float mouseX;
         int boxSide; // +1: box right of the mouse, -1: left of it
-    } cases[] = { { main().getX() + 100.0f, 1 }, { main().getRight() - 30.0f, -1 } };
+    } cases[] = {{main().getX() + 100.0f, 1}, {main().getRight() - 30.0f, -1}};
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.mouseX);
-        view.mouseMove (mouseEvent (view, { c.mouseX, 300.0f }));
+        view.mouseMove (mouseEvent (view, {c.mouseX, 300.0f}));
         const auto image = render();
         const int inBox = (int) c.mouseX + c.boxSide * 18;
         const int otherSide = (int) c.mouseX - c.boxSide * 18;
-        EXPECT_PIXEL (image, inBox, boxRow, without.getPixelAt (inBox, boxRow).overlaidWith (juce::Colours::black.withAlpha (0.8f)));
+        EXPECT_PIXEL (image, inBox, boxRow,
+                      without.getPixelAt (inBox, boxRow).overlaidWith (juce::Colours::black.withAlpha (0.8f)));
         EXPECT_PIXEL (image, otherSide, boxRow, without.getPixelAt (otherSide, boxRow));
         // The cursor line runs through both plots.
-        EXPECT_PIXEL (image, juce::roundToInt (c.mouseX), 250, without.getPixelAt (juce::roundToInt (c.mouseX), 250).overlaidWith (Palette::textLight.withAlpha (0.35f)));
+        EXPECT_PIXEL (
+            image, juce::roundToInt (c.mouseX), 250,
+            without.getPixelAt (juce::roundToInt (c.mouseX), 250).overlaidWith (Palette::textLight.withAlpha (0.35f)));
     }
 
     // Left of the main plot: no read-out at all.
-    view.mouseMove (mouseEvent (view, { main().getX() - 2.0f, 300.0f }));
-    EXPECT_TRUE (snapshot::matchesReferenceImage (render(), "spectrum-empty-with-mix", ignoringMonospacedLabels (view)));
+    view.mouseMove (mouseEvent (view, {main().getX() - 2.0f, 300.0f}));
+    EXPECT_TRUE (
+        snapshot::matchesReferenceImage (render(), "spectrum-empty-with-mix", ignoringMonospacedLabels (view)));
     const auto rightOfPlot = render();
     view.mouseExit (mouseEvent (view, {}));
     EXPECT_EQ (render().getPixelAt (20, boxRow), rightOfPlot.getPixelAt (20, boxRow));
@@ -271,7 +285,8 @@ TEST_F (SpectrumPaintTest, FullSceneMatchesItsReferenceImage)
     {
         const float octaves = std::log2 (hz / 20.0f);
         mix.push_back (-20.0f - 3.0f * octaves + 3.0f * std::sin (octaves * 3.0f));
-        ref.push_back (-18.0f - 2.8f * octaves + 2.0f * std::sin (octaves * 2.3f + 1.0f) - (hz > 16000.0f ? 40.0f : 0.0f));
+        ref.push_back (-18.0f - 2.8f * octaves + 2.0f * std::sin (octaves * 2.3f + 1.0f) -
+                       (hz > 16000.0f ? 40.0f : 0.0f));
         difference.push_back (mix.back() - ref.back());
         eqResponse.push_back (5.0f * std::exp (-std::pow (octaves - 3.5f, 2.0f)));
     }
@@ -302,7 +317,7 @@ TEST_F (SpectrumPaintTest, NonFiniteValuesBreakTheCurves)
     EXPECT_EQ (view.getTopDb(), -24.0f);
 
     const float gapHz = view.frequencies[230];
-    view.mouseMove (mouseEvent (view, { view.freqToX (gapHz, main()), 300.0f }));
+    view.mouseMove (mouseEvent (view, {view.freqToX (gapHz, main()), 300.0f}));
     const auto image = render();
 
     const int mixRow = (int) std::floor (16.0f + (-30.0f + 24.0f) * main().getHeight() / -66.0f);
@@ -325,7 +340,8 @@ TEST_F (SpectrumPaintTest, AnAbsurdScaleStillPaints)
 TEST_F (SpectrumPaintTest, CachedLayerFollowsTheCaptionTheScaleAndTheSize)
 {
     const auto before = render();
-    const juce::Rectangle<int> caption (juce::roundToInt (main().getX()), juce::roundToInt (diff().getY() - 22.0f), 200, 18);
+    const juce::Rectangle<int> caption (juce::roundToInt (main().getX()), juce::roundToInt (diff().getY() - 22.0f), 200,
+                                        18);
     const auto differs = [] (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
     {
         for (int y = area.getY(); y < area.getBottom(); ++y)
@@ -342,12 +358,13 @@ TEST_F (SpectrumPaintTest, CachedLayerFollowsTheCaptionTheScaleAndTheSize)
     const auto mix = flat (-40.0f);
     setCurves (&mix, nullptr, nullptr);
     ASSERT_EQ (view.getTopDb(), -36.0f);
-    EXPECT_TRUE (differs (retitled, render(), { 0, 0, 50, 380 })); // the scale's labels changed
+    EXPECT_TRUE (differs (retitled, render(), {0, 0, 50, 380})); // the scale's labels changed
 
     view.setSize (700, 400);
     const auto resized = render();
     EXPECT_EQ (resized.getWidth(), 700);
-    EXPECT_PIXEL (resized, juce::roundToInt (view.getMainPlotArea().getRight()), 100, base.overlaidWith (Palette::gridMajor));
+    EXPECT_PIXEL (resized, juce::roundToInt (view.getMainPlotArea().getRight()), 100,
+                  base.overlaidWith (Palette::gridMajor));
 }
 
 // Inside the window the view is opaque: it draws the window's own background gradient under its
@@ -366,14 +383,15 @@ TEST_F (SpectrumPaintTest, InsideTheWindowTheViewDrawsTheWindowBackgroundBeneath
 
     const auto withView = snapshot::render (window);
     const auto background = snapshot::render (bare);
-    for (const auto& corner : { juce::Point<int> (14, 128), juce::Point<int> (14 + viewWidth - 1, 128 + viewHeight - 1) })
+    for (const auto& corner : {juce::Point<int> (14, 128), juce::Point<int> (14 + viewWidth - 1, 128 + viewHeight - 1)})
         EXPECT_PIXEL (withView, corner.x, corner.y, background.getPixelAt (corner.x, corner.y));
     // Inside, the panel lies over that background.
-    EXPECT_PIXEL (withView, 14 + 30, 128 + 100, background.getPixelAt (14 + 30, 128 + 100).overlaidWith (Palette::panelFill));
+    EXPECT_PIXEL (withView, 14 + 30, 128 + 100,
+                  background.getPixelAt (14 + 30, 128 + 100).overlaidWith (Palette::panelFill));
 
     window.removeChildComponent (&view);
 }
-}
+} // namespace
 
 namespace
 {
@@ -382,10 +400,11 @@ namespace
 // line lands on its physical row, sharp.
 TEST_F (SpectrumPaintTest, PaintsSharplyAtIntegerAndFractionalPixelScales)
 {
-    for (const float scale : { 2.0f, 1.5f, 2.0f })
+    for (const float scale : {2.0f, 1.5f, 2.0f})
     {
         SCOPED_TRACE (scale);
-        const auto image = view.createComponentSnapshot (view.getLocalBounds(), true, scale).convertedToFormat (juce::Image::ARGB);
+        const auto image =
+            view.createComponentSnapshot (view.getLocalBounds(), true, scale).convertedToFormat (juce::Image::ARGB);
         ASSERT_EQ (image.getWidth(), juce::roundToInt (viewWidth * scale));
         const int x = (int) std::floor (view.freqToX (clearHz, main()) * scale);
         EXPECT_PIXEL (image, x, juce::roundToInt (16.0f * scale), base.overlaidWith (Palette::gridMajor));
@@ -406,11 +425,12 @@ TEST_F (SpectrumPaintTest, StaysSharpAtAFractionalOffsetInTheWindow)
     view.setBounds (14, 128, viewWidth, viewHeight);
 
     const float scale = 1.25f;
-    const auto image = window.createComponentSnapshot (window.getLocalBounds(), true, scale).convertedToFormat (juce::Image::ARGB);
+    const auto image =
+        window.createComponentSnapshot (window.getLocalBounds(), true, scale).convertedToFormat (juce::Image::ARGB);
     const int column = (int) std::floor ((14.0f + 54.0f) * scale); // 85: the line covers 85 to 86.25
     const int row = (int) std::floor ((128.0f + 100.0f) * scale);
     const auto beside = image.getPixelAt (column + 4, row);
     EXPECT_PIXEL (image, column, row, beside.overlaidWith (Palette::gridMajor));
     window.removeChildComponent (&view);
 }
-}
+} // namespace

@@ -2,24 +2,25 @@
 
 namespace spectrumtest
 {
-juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<float> position, juce::ModifierKeys mods, int clicks)
+juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<float> position, juce::ModifierKeys mods,
+                             int clicks)
 {
     const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             position,
-             mods,
-             juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY,
-             &component,
-             &component,
-             now,
-             position,
-             now,
-             clicks,
-             false };
+    return {juce::Desktop::getInstance().getMainMouseSource(),
+            position,
+            mods,
+            juce::MouseInputSource::defaultPressure,
+            juce::MouseInputSource::defaultOrientation,
+            juce::MouseInputSource::defaultRotation,
+            juce::MouseInputSource::defaultTiltX,
+            juce::MouseInputSource::defaultTiltY,
+            &component,
+            &component,
+            now,
+            position,
+            now,
+            clicks,
+            false};
 }
 
 GestureRecorder::GestureRecorder (AurelithProcessor& processorToWatch) : processor (processorToWatch)
@@ -37,7 +38,8 @@ GestureRecorder::~GestureRecorder()
 void GestureRecorder::parameterGestureChanged (int index, bool starting)
 {
     const auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (processor.getParameters()[index]);
-    gestures.push_back ((starting ? "+" : "-") + (parameter != nullptr ? parameter->getParameterID() : juce::String (index)));
+    gestures.push_back ((starting ? "+" : "-") +
+                        (parameter != nullptr ? parameter->getParameterID() : juce::String (index)));
 }
 
 bool GestureRecorder::allGesturesClosed() const
@@ -65,4 +67,4 @@ void SpectrumViewTest::pressOn (int band, juce::ModifierKeys mods)
 {
     view.mouseDown (mouseEvent (view, view.getPointPosition (band), mods));
 }
-}
+} // namespace spectrumtest

@@ -51,6 +51,6 @@ protected:
     void pressOn (int band, juce::ModifierKeys mods = {});
 
     AurelithProcessor processor;
-    SpectrumView view { processor.parameters };
+    SpectrumView view{processor.parameters};
 };
-}
+} // namespace spectrumtest
