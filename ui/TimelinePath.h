@@ -1,0 +1,22 @@
+#pragma once
+
+#include "ui/DistributionScale.h"
+#include "ui/TimelineScale.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <vector>
+
+// The curves of the dynamics page as paths. Message thread (builds paths, which allocate).
+
+// The timeline as runs of usable slots (finite and at least -70; other slots break the line),
+// each run a polyline (open) or a polygon standing on the plot's bottom edge (closed). Slot i
+// sits at i × 0.1 s; offset is added to every value. Within one pixel column a run keeps only
+// its first, lowest, highest and last slot, in their order: a long timeline then costs a few
+// points per column instead of one per slot, and no peak or dip of the drawn line is lost.
+juce::Path buildTimelinePath (const std::vector<float>& timeline, float offset, bool closed,
+                              const TimelineScale& scale);
+
+// A histogram as a staircase standing on the plot's bottom edge: each bin's share a flat top
+// over its 0.5 LU. Shares that are not finite count as 0.
+juce::Path buildHistogramPath (const std::vector<float>& histogram, const DistributionScale& scale);
