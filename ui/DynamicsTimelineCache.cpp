@@ -16,11 +16,12 @@ const DynamicsTimelineCache::Curves& DynamicsTimelineCache::getCurves (const Tim
 
     if (reference != nullptr && ! reference->empty())
     {
-        curves.referenceArea = buildTimelinePath (*reference, refOffsetDb, true, scale);
-        curves.referenceLine = buildTimelinePath (*reference, refOffsetDb, false, scale);
+        auto areaAndLine = buildTimelineAreaAndLine (*reference, refOffsetDb, referenceLineWidth, scale);
+        curves.referenceArea = std::move (areaAndLine.area);
+        curves.referenceLine = std::move (areaAndLine.line);
     }
     if (! mix.empty())
-        curves.mixLine = buildTimelinePath (mix, 0.0f, false, scale);
+        curves.mixLine = buildTimelineLineOutline (mix, 0.0f, mixLineWidth, scale);
 
     builtScale = scale;
     builtVersion = dataVersion;

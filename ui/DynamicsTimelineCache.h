@@ -12,6 +12,10 @@
 class DynamicsTimelineCache
 {
 public:
+    static constexpr float referenceLineWidth = 1.6f;
+    static constexpr float mixLineWidth = 2.0f;
+
+    // Three areas to fill: under the reference, and the outlines of its line and the mix's.
     struct Curves
     {
         juce::Path referenceArea, referenceLine, mixLine;

@@ -33,8 +33,6 @@ constexpr juce::uint8 readoutBoxAlpha = 204;
 constexpr juce::uint8 distributionRefAreaAlpha = 56;
 constexpr juce::uint8 distributionMixAreaAlpha = 46;
 
-constexpr float timelineRefLineWidth = 1.6f;
-constexpr float timelineMixLineWidth = 2.0f;
 constexpr float distributionRefLineWidth = 1.5f;
 constexpr float distributionMixLineWidth = 2.0f;
 
@@ -301,13 +299,13 @@ void DynamicsView::drawLoudnessTimeline (juce::Graphics& g, juce::Rectangle<floa
             g.setColour (Palette::refOrange.withAlpha (timelineRefAreaAlpha));
             g.fillPath (curves.referenceArea);
             g.setColour (Palette::refOrange.withAlpha (timelineRefLineAlpha));
-            g.strokePath (curves.referenceLine, juce::PathStrokeType (timelineRefLineWidth));
+            g.fillPath (curves.referenceLine);
         }
 
         if (! mixStats.timeline.empty())
         {
             g.setColour (Palette::mixCyan);
-            g.strokePath (curves.mixLine, juce::PathStrokeType (timelineMixLineWidth));
+            g.fillPath (curves.mixLine);
         }
 
         if (playheadSeconds > 0.0 && playheadSeconds < span)

@@ -426,6 +426,55 @@ TEST (TimelinePath, DecimatedClosedRunsKeepTheirGapsAndEnds)
     EXPECT_EQ (shape.closes, 18);
 }
 
+TEST (TimelinePath, DenseLinesBecomeColumnBandsThatKeepSpikesAndGaps)
+{
+    // 80 slots per pixel: a band per run, one edge per column on each side.
+    const int slots = 72000;
+    const TimelineScale axes ({60.0f, 40.0f, 900.0f, 200.0f}, timelineSpanSeconds ((size_t) slots, 0), -12.0f);
+    auto values = timeline (slots, [] (int i) { return -30.0f + 3.0f * std::sin ((float) i * 0.01f); });
+    values[36001] = -13.0f;
+    for (int i = 50000; i < 50100; ++i)
+        values[(size_t) i] = noValue;
+
+    const auto band = buildTimelineLineOutline (values, 0.0f, 2.0f, axes);
+    const auto bandShape = shapeOf (band);
+    EXPECT_EQ (bandShape.subPaths, 2);
+    EXPECT_EQ (bandShape.closes, 2);
+    EXPECT_LE (bandShape.points, 2 * (901 + 4) + 4);
+    EXPECT_FLOAT_EQ (band.getBounds().getY(), axes.loudnessToY (-13.0f) - 1.0f);
+    EXPECT_FLOAT_EQ (band.getBounds().getX(), axes.timeToX (0.0));
+    EXPECT_FLOAT_EQ (band.getBounds().getRight(), axes.timeToX (0.1 * (slots - 1)));
+    // The band spans each column from its loudest to its quietest slot, a half width beyond.
+    const float spikeColumnMiddle = std::floor (axes.timeToX (0.1 * 36001)) + 0.5f;
+    EXPECT_TRUE (band.contains (spikeColumnMiddle, axes.loudnessToY (-13.5f)));
+    EXPECT_FALSE (band.contains (axes.timeToX (0.1 * 50050), axes.loudnessToY (-30.0f))); // the gap
+
+    const auto both = buildTimelineAreaAndLine (values, 0.0f, 2.0f, axes);
+    EXPECT_EQ (shapeOf (both.line).points, bandShape.points);
+    const auto areaShape = shapeOf (both.area);
+    EXPECT_EQ (areaShape.subPaths, 2);
+    EXPECT_FLOAT_EQ (both.area.getBounds().getY(), axes.loudnessToY (-13.0f));
+    EXPECT_FLOAT_EQ (both.area.getBounds().getBottom(), axes.plot.getBottom());
+}
+
+TEST (TimelinePath, SparseLinesAreTheMitredStrokeOfThePolyline)
+{
+    const auto values = timeline (60, [] (int i) { return i == 30 ? noValue : -20.0f - 8.0f * (float) (i % 2); });
+    const auto expected = [&]
+    {
+        juce::Path stroked;
+        juce::PathStrokeType (2.0f).createStrokedPath (stroked, buildTimelinePath (values, -1.0f, false, pathAxes));
+        return stroked;
+    }();
+    const auto outline = buildTimelineLineOutline (values, -1.0f, 2.0f, pathAxes);
+    EXPECT_EQ (outline.getBounds(), expected.getBounds());
+    EXPECT_EQ (shapeOf (outline).points, shapeOf (expected).points);
+
+    const auto both = buildTimelineAreaAndLine (values, -1.0f, 2.0f, pathAxes);
+    EXPECT_EQ (both.area.getBounds(), buildTimelinePath (values, -1.0f, true, pathAxes).getBounds());
+    EXPECT_EQ (shapeOf (both.area).closes, 2);
+}
+
 TEST (HistogramPath, StaircaseOnTheBottomEdge)
 {
     const DistributionScale axes{{100.0f, 10.0f, 300.0f, 200.0f}, 0.1f};
