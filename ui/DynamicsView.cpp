@@ -57,6 +57,16 @@ void verticalGridLine (juce::Graphics& g, float x, juce::Rectangle<float> plot)
 {
     g.drawVerticalLine (juce::roundToInt (x), plot.getY(), plot.getBottom());
 }
+
+// The frame and the title of the timeline and the distribution panel.
+void drawPlotPanelFrame (juce::Graphics& g, juce::Rectangle<float> area, juce::Rectangle<float> titleArea,
+                         const juce::String& title, float scale)
+{
+    drawPanel (g, area, panelCornerRadius);
+    g.setColour (Palette::textDim);
+    g.setFont (uiFont (13.5f * scale, juce::Font::bold));
+    g.drawText (title, titleArea, Just::centredLeft);
+}
 } // namespace
 
 DynamicsView::~DynamicsView() = default;
@@ -248,13 +258,9 @@ void DynamicsView::drawLoudnessTimeline (juce::Graphics& g, juce::Rectangle<floa
 {
     const float s = scale;
     const auto& texts = getUiText (language);
-    drawPanel (g, area, panelCornerRadius);
-
     const auto panel = layoutTimelinePanel (area, s);
     const auto& plot = panel.plot;
-    g.setColour (Palette::textDim);
-    g.setFont (uiFont (13.5f * s, juce::Font::bold));
-    g.drawText (texts[DynamicsTexts::timelineTitle], panel.title, Just::centredLeft);
+    drawPlotPanelFrame (g, area, panel.title, texts[DynamicsTexts::timelineTitle], s);
 
     const auto* referenceTimeline = shownReferenceTimeline();
     const double span =
@@ -388,13 +394,9 @@ void DynamicsView::drawLoudnessDistribution (juce::Graphics& g, juce::Rectangle<
     using namespace DistributionAxis;
     const float s = scale;
     const auto& texts = getUiText (language);
-    drawPanel (g, area, panelCornerRadius);
-
     const auto panel = layoutDistributionPanel (area, s);
     const auto& plot = panel.plot;
-    g.setColour (Palette::textDim);
-    g.setFont (uiFont (13.5f * s, juce::Font::bold));
-    g.drawText (texts[DynamicsTexts::distributionTitle], panel.title, Just::centredLeft);
+    drawPlotPanelFrame (g, area, panel.title, texts[DynamicsTexts::distributionTitle], s);
 
     const auto* referenceHistogram = hasReference ? &refStats.histogram : nullptr;
     const DistributionScale axes{plot, distributionMaxShare (mixStats.histogram, referenceHistogram)};
