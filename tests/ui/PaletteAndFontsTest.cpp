@@ -38,7 +38,8 @@ TEST (Palette, BandColourClampsItsIndex)
     {
         int index;
         juce::uint32 argb;
-    } cases[] = { { -1, 0xffff8a65 }, { 0, 0xffff8a65 }, { 3, 0xff4dd0e1 }, { 6, 0xffff7fae }, { 7, 0xffff7fae }, { 1000, 0xffff7fae } };
+    } cases[] = {{-1, 0xffff8a65}, {0, 0xffff8a65}, {3, 0xff4dd0e1},
+                 {6, 0xffff7fae},  {7, 0xffff7fae}, {1000, 0xffff7fae}};
 
     for (const auto& c : cases)
         EXPECT_EQ (bandColour (c.index).getARGB(), c.argb) << "index " << c.index;
@@ -108,7 +109,7 @@ TEST (PanelDrawing, PanelFillsTranslucentlyAndOutlinesOnTheHalfPixel)
         void paint (juce::Graphics& g) override
         {
             g.fillAll (juce::Colours::black);
-            drawPanel (g, { 10.0f, 10.0f, 80.0f, 40.0f }, 6.0f);
+            drawPanel (g, {10.0f, 10.0f, 80.0f, 40.0f}, 6.0f);
         }
     } panel;
     panel.setSize (100, 60);
@@ -117,7 +118,8 @@ TEST (PanelDrawing, PanelFillsTranslucentlyAndOutlinesOnTheHalfPixel)
     // Fill: 0xff0b1216 at alpha 0xcc over black.
     EXPECT_PIXEL (image, 50, 30, juce::Colours::black.overlaidWith (Palette::panelFill));
     // The outline covers exactly the first pixel row of the area.
-    EXPECT_PIXEL (image, 50, 10, juce::Colours::black.overlaidWith (Palette::panelFill).overlaidWith (Palette::panelOutline));
+    EXPECT_PIXEL (image, 50, 10,
+                  juce::Colours::black.overlaidWith (Palette::panelFill).overlaidWith (Palette::panelOutline));
     EXPECT_PIXEL (image, 50, 9, juce::Colours::black);
     // Corners are rounded: the area's corner pixel stays black.
     EXPECT_PIXEL (image, 10, 10, juce::Colours::black);
@@ -135,4 +137,4 @@ TEST (PanelDrawing, BackgroundGradientRunsFromTopLeftToBottomRight)
     EXPECT_TRUE (snapshot::coloursMatch (image.getPixelAt (0, 0), juce::Colour (0xff15292b), 4));
     EXPECT_TRUE (snapshot::coloursMatch (image.getPixelAt (199, 99), juce::Colour (0xff7150c0), 4));
 }
-}
+} // namespace

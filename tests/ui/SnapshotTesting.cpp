@@ -37,10 +37,11 @@ bool isIgnored (const ImageTolerance& tolerance, int x, int y)
 
 int channelDifference (juce::Colour a, juce::Colour b)
 {
-    return juce::jmax (std::abs ((int) a.getAlpha() - (int) b.getAlpha()), std::abs ((int) a.getRed() - (int) b.getRed()),
-                       std::abs ((int) a.getGreen() - (int) b.getGreen()), std::abs ((int) a.getBlue() - (int) b.getBlue()));
+    return juce::jmax (
+        std::abs ((int) a.getAlpha() - (int) b.getAlpha()), std::abs ((int) a.getRed() - (int) b.getRed()),
+        std::abs ((int) a.getGreen() - (int) b.getGreen()), std::abs ((int) a.getBlue() - (int) b.getBlue()));
 }
-}
+} // namespace
 
 juce::Image render (juce::Component& component)
 {
@@ -115,11 +116,12 @@ bool coloursMatch (juce::Colour a, juce::Colour b, int tolerance)
     if (differing <= allowed)
         return ::testing::AssertionSuccess();
 
-    const auto failures = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("aurelith-ui-failures");
+    const auto failures =
+        juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("aurelith-ui-failures");
     writePng (image, failures.getChildFile (name + ".png"));
     writePng (difference, failures.getChildFile (name + "-difference.png"));
     return ::testing::AssertionFailure() << name << ": " << differing << " pixels differ by more than "
                                          << tolerance.channel << " (allowed " << allowed << ", worst " << worst
                                          << "); rendering and difference written to " << failures.getFullPathName();
 }
-}
+} // namespace snapshot
