@@ -41,6 +41,17 @@ bool limitFileSizeForThisProcess (juce::int64 maxBytes);
 // tests that keep decoded references out of the user's folder. Not thread-safe.
 void setTemporaryFolderForThisProcess (const juce::File& folder);
 
+// The per-user folder that settings files belong in: Windows %APPDATA%; elsewhere
+// $XDG_CONFIG_HOME when it is an absolute path, else ~/.config. Empty when none can be found.
+juce::File getUserSettingsFolder();
+
+// The operating system's answer to getUserSettingsFolder, ignoring any test redirection.
+juce::File getSystemUserSettingsFolder();
+
+// Points getUserSettingsFolder at folder for this process, so tests never touch the user's real
+// settings; an empty juce::File restores the real folder. Not thread-safe.
+void setUserSettingsFolderForThisProcess (const juce::File& folder);
+
 // The last-write time of a file in milliseconds since 1970, or 0 when it cannot be read.
 juce::int64 getFileLastWriteTimeMs (const juce::File& file);
 

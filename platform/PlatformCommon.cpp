@@ -9,6 +9,24 @@ constexpr juce::juce_wchar pathSeparator = '\\';
 #else
 constexpr juce::juce_wchar pathSeparator = '/';
 #endif
+
+juce::File& userSettingsFolderOverride()
+{
+    static juce::File folder;
+    return folder;
+}
+}
+
+juce::File getUserSettingsFolder()
+{
+    if (const auto& folder = userSettingsFolderOverride(); folder != juce::File())
+        return folder;
+    return getSystemUserSettingsFolder();
+}
+
+void setUserSettingsFolderForThisProcess (const juce::File& folder)
+{
+    userSettingsFolderOverride() = folder;
 }
 
 juce::File getDecodedReferenceFolder (bool createIfMissing, juce::String* whyRefused)

@@ -116,6 +116,19 @@ void setTemporaryFolderForThisProcess (const juce::File& folder)
     setenv ("TMPDIR", folder.getFullPathName().toRawUTF8(), 1);
 }
 
+juce::File getSystemUserSettingsFolder()
+{
+    // JUCE 7 would use a visible folder in the home directory; the desktop convention is the
+    // XDG configuration folder.
+    if (const char* config = std::getenv ("XDG_CONFIG_HOME"); config != nullptr && *config == '/')
+        return juce::File (juce::CharPointer_UTF8 (config));
+
+    if (const char* home = std::getenv ("HOME"); home != nullptr && *home == '/')
+        return juce::File (juce::CharPointer_UTF8 (home)).getChildFile (".config");
+
+    return {};
+}
+
 juce::int64 getFileLastWriteTimeMs (const juce::File& file)
 {
     struct stat info {};

@@ -91,6 +91,12 @@ void setTemporaryFolderForThisProcess (const juce::File& folder)
     SetEnvironmentVariableW (L"TMP", folder.getFullPathName().toWideCharPointer());
 }
 
+juce::File getSystemUserSettingsFolder()
+{
+    // %APPDATA% (the roaming application-data folder), as JUCE's settings files expect.
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+}
+
 juce::int64 getFileLastWriteTimeMs (const juce::File& file)
 {
     WIN32_FILE_ATTRIBUTE_DATA attributes {};

@@ -79,10 +79,8 @@ double AurelithProcessor::getTailLengthSeconds() const { return 0.0; }
 bool AurelithProcessor::acceptsMidi() const { return false; }
 bool AurelithProcessor::producesMidi() const { return false; }
 
-juce::AudioProcessorEditor* AurelithProcessor::createEditor()
-{
-    return new juce::GenericAudioProcessorEditor (*this);
-}
+// createEditor lives with the editor (ui/CreateEditor.cpp): the processor's code never depends on
+// the user interface.
 
 bool AurelithProcessor::hasEditor() const { return true; }
 

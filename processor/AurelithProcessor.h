@@ -136,6 +136,16 @@ public:
     juce::ThreadPool loaderPool { 1, 0 }; // one worker, "Pool": loads run one at a time
     juce::CriticalSection analysisLock;   // guards the mix analysers and analysisSampleRate
 
+    // The editor's language (0 English, 1 Thai) and page (0 spectrum, 1 dynamics), carried in the
+    // saved state as the properties "language" and "page". The editor writes them on the message
+    // thread while a host may save or restore on its own, so they live here as atomics rather than
+    // as properties of the parameter tree; the state calls copy them into and out of the saved
+    // tree. noUiSetting means the restored state had no such property (the editor then falls back
+    // to the settings file for the language, to page 0 for the page). Any thread.
+    static constexpr int noUiSetting = -1;
+    std::atomic<int> uiLanguage { noUiSetting };
+    std::atomic<int> uiPage { noUiSetting };
+
 private:
     // The timer's hand-over step: makes a handed-over track current, or drops the current one on
     // a clear request. Returns whether the current reference changed. Message thread.

@@ -16,6 +16,8 @@ const juce::Identifier loudnessId ("loudness");
 const juce::Identifier dynamicsId ("dynamics");
 const juce::Identifier parameterType ("PARAM");
 const juce::Identifier parameterValueId ("value");
+const juce::Identifier languageId ("language");
+const juce::Identifier pageId ("page");
 
 constexpr int analysisVersion = 1;
 
@@ -39,6 +41,24 @@ void removeAnalysisChildren (juce::ValueTree& state)
         state.removeChild (child, nullptr);
 }
 
+// The tree carries the editor's settings as int properties, present only once set.
+void writeUiSetting (juce::ValueTree& state, const juce::Identifier& id, const std::atomic<int>& setting)
+{
+    const int value = setting.load();
+
+    if (value == AurelithProcessor::noUiSetting)
+        state.removeProperty (id, nullptr);
+    else
+        state.setProperty (id, value, nullptr);
+}
+
+// Only 1 means Thai (or the dynamics page); any other stored value means English (the spectrum
+// page), as the editor would read it.
+void readUiSetting (const juce::ValueTree& state, const juce::Identifier& id, std::atomic<int>& setting)
+{
+    setting = state.hasProperty (id) ? ((int) state.getProperty (id) == 1 ? 1 : 0) : AurelithProcessor::noUiSetting;
+}
+
 // A property that holds no block of bytes (missing, or a text that was not a valid block
 // encoding) fails the read like a damaged block.
 template <typename Analyser, typename Reader>
@@ -52,6 +72,8 @@ bool readBlob (const juce::ValueTree& analysis, const juce::Identifier& id, Anal
 void AurelithProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     auto state = parameters.copyState();
+    writeUiSetting (state, languageId, uiLanguage);
+    writeUiSetting (state, pageId, uiPage);
 
     {
         const juce::ScopedLock lock (statusLock);
@@ -98,6 +120,10 @@ void AurelithProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     readAnalysis (state);
     removeAnalysisChildren (state);
+    readUiSetting (state, languageId, uiLanguage);
+    readUiSetting (state, pageId, uiPage);
+    state.removeProperty (languageId, nullptr);
+    state.removeProperty (pageId, nullptr);
     dropNonFiniteParameterValues (state);
     parameters.replaceState (state);
 

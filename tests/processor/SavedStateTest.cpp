@@ -74,8 +74,8 @@ struct AnalysedProcessor
     {
         setParameter (processor, "autoGain", 0.0f);
         setParameter (processor, "trim", savedTrimDb);
-        processor.parameters.state.setProperty ("language", 1, nullptr);
-        processor.parameters.state.setProperty ("page", 1, nullptr);
+        processor.uiLanguage = 1;
+        processor.uiPage = 1;
         analyse (processor);
         state = save (processor);
     }
@@ -327,8 +327,8 @@ TEST_F (SavedState, ARestoreAtTheSameRateGivesBackTheAnalysisAndTheParameters)
 
     EXPECT_FLOAT_EQ (restored.trimValue->load(), savedTrimDb);
     EXPECT_EQ (restored.autoGainValue->load(), 0.0f);
-    EXPECT_EQ ((int) restored.parameters.state.getProperty ("language"), 1);
-    EXPECT_EQ ((int) restored.parameters.state.getProperty ("page"), 1);
+    EXPECT_EQ (restored.uiLanguage.load(), 1);
+    EXPECT_EQ (restored.uiPage.load(), 1);
     EXPECT_FALSE (restored.parameters.state.getChildWithName ("Analysis").isValid());
 
     // Saving the restored processor writes the same analysis again.
@@ -520,15 +520,15 @@ TEST_F (SavedState, DamagedStatesRestoreWhatTheyCanAndNoMore)
         restore (target, source.state);
         const auto frames = ownFrames (target);
         setParameter (target, "trim", 3.0f);
-        target.parameters.state.setProperty ("language", 0, nullptr);
-        target.parameters.state.setProperty ("page", 0, nullptr);
+        target.uiLanguage = 0;
+        target.uiPage = 0;
 
         restore (target, damaged);
 
         const bool parametersRestored = c.outcome != Outcome::ignored;
         EXPECT_FLOAT_EQ (target.trimValue->load(), parametersRestored ? savedTrimDb : 3.0f);
-        EXPECT_EQ ((int) target.parameters.state.getProperty ("language"), parametersRestored ? 1 : 0);
-        EXPECT_EQ ((int) target.parameters.state.getProperty ("page"), parametersRestored ? 1 : 0);
+        EXPECT_EQ (target.uiLanguage.load(), parametersRestored ? 1 : 0);
+        EXPECT_EQ (target.uiPage.load(), parametersRestored ? 1 : 0);
         EXPECT_FALSE (target.parameters.state.getChildWithName ("Analysis").isValid());
         EXPECT_EQ (target.parameters.state.getType().toString(), "AurelithState");
         EXPECT_EQ (target.analysisSampleRate, rate);
@@ -687,5 +687,52 @@ TEST_F (SavedState, ParameterValuesThatAreNotFiniteNumbersRestoreAsTheDefault)
         restore (target, containerOf (*xml));
         EXPECT_EQ (target.trimValue->load(), 0.0f) << value;
         EXPECT_EQ (target.autoGainValue->load(), 0.0f) << value << ": the other values are restored";
+    }
+}
+
+TEST_F (SavedState, TheEditorsLanguageAndPageTravelAsStateProperties)
+{
+    const struct
+    {
+        const char* name;
+        const char* storedValue; // nullptr: the property is absent
+        int expected;
+    } cases[] = {
+        { "absent", nullptr, AurelithProcessor::noUiSetting },
+        { "one", "1", 1 },
+        { "zero", "0", 0 },
+        { "seven", "7", 0 },
+        { "text", "Thai", 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto xml = xmlOf (analysed().state);
+        for (const char* property : { "language", "page" })
+        {
+            if (c.storedValue == nullptr)
+                xml->removeAttribute (property);
+            else
+                xml->setAttribute (property, c.storedValue);
+        }
+
+        AurelithProcessor target;
+        target.uiLanguage = 1;
+        target.uiPage = 1;
+        restore (target, containerOf (*xml));
+        EXPECT_EQ (target.uiLanguage.load(), c.expected);
+        EXPECT_EQ (target.uiPage.load(), c.expected);
+        EXPECT_FALSE (target.parameters.state.hasProperty ("language")) << "the processor's atomics hold it";
+
+        auto saved = xmlOf (save (target));
+        ASSERT_NE (saved, nullptr);
+        EXPECT_EQ (saved->hasAttribute ("language"), c.storedValue != nullptr);
+        EXPECT_EQ (saved->hasAttribute ("page"), c.storedValue != nullptr);
+        if (c.storedValue != nullptr)
+        {
+            EXPECT_EQ (saved->getIntAttribute ("language", -5), c.expected);
+            EXPECT_EQ (saved->getIntAttribute ("page", -5), c.expected);
+        }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "tools/host/BusLayouts.h"
 #include "tools/host/ComparisonRun.h"
+#include "tools/host/EditorShot.h"
 #include "tools/host/HostedParameters.h"
 #include "tools/host/HostedState.h"
 #include "tools/host/HostMessageLoop.h"
@@ -65,6 +66,9 @@ int HostApp::run()
         return failed;
 
     if (options.compare && ! runComparison (instance))
+        return failed;
+
+    if ((options.editorShotPath.isNotEmpty() || options.editorShotOutside) && ! runEditorShot (instance))
         return failed;
 
     HostMessageLoop::runFor (options.waitMs);
@@ -277,5 +281,41 @@ bool HostApp::runComparison (juce::AudioPluginInstance& instance)
         return complain (error);
 
     out << ComparisonRun::format (report);
+    return true;
+}
+
+bool HostApp::runEditorShot (juce::AudioPluginInstance& instance)
+{
+    juce::String error;
+    EditorShot::Settings settings;
+    if (options.sampleRate > 0.0)
+        settings.sampleRate = options.sampleRate;
+    settings.blockSize = options.blockSize;
+    settings.width = options.editorWidth;
+    settings.height = options.editorHeight;
+    settings.seconds = options.editorSeconds;
+    settings.grabFromOutside = options.editorShotOutside;
+    if (options.editorShotPath.isNotEmpty())
+        settings.output = juce::File::getCurrentWorkingDirectory().getChildFile (options.editorShotPath);
+
+    const bool explicitInput = options.input != HostOptions().input;
+    auto mix = SignalSourceFactory::create (explicitInput ? options.input : "noise:-20", settings.sampleRate, error);
+    if (mix == nullptr)
+        return complain (error);
+
+    // The generated reference gets a name as a user's file would have: the window shows it.
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getNonexistentChildFile ("aurelith-editor-shot", {}, false);
+    const juce::ScopeGuard removeFolder { [&] { folder.deleteRecursively(); } };
+    auto reference = juce::File::getCurrentWorkingDirectory().getChildFile (options.referencePath);
+    if (options.referencePath == "generated")
+    {
+        reference = folder.getChildFile ("Reference Master.wav");
+        if (! folder.createDirectory() || ! ComparisonRun::writeGeneratedReference (reference, error))
+            return complain (error.isNotEmpty() ? error : "cannot create " + folder.getFullPathName());
+    }
+
+    if (! EditorShot::run (instance, *mix, reference, settings, out, error))
+        return complain (error);
     return true;
 }

@@ -32,6 +32,7 @@ private:
     bool applyParameters (juce::AudioPluginInstance& instance);
     bool runAudio (juce::AudioPluginInstance& instance);
     bool runComparison (juce::AudioPluginInstance& instance);
+    bool runEditorShot (juce::AudioPluginInstance& instance);
     int checkStateRoundTrip (juce::AudioPluginInstance& instance, const juce::PluginDescription& description);
 
     const HostOptions& options;

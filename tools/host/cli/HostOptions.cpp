@@ -1,4 +1,5 @@
 #include "tools/host/cli/HostOptions.h"
+#include "tools/host/EditorShot.h"
 
 namespace
 {
@@ -236,6 +237,40 @@ bool HostOptions::parse (const juce::StringArray& arguments, HostOptions& option
             if (i + 1 < arguments.size() && ! arguments[i + 1].startsWith ("-"))
                 options.referencePath = arguments[++i];
         }
+        else if (arg == "--editor-shot")
+        {
+            if (! next (options.editorShotPath))
+                return false;
+
+            askedForSomething = true;
+        }
+        else if (arg == "--editor-shot-outside")
+        {
+            options.editorShotOutside = askedForSomething = true;
+        }
+        else if (arg == "--editor-size")
+        {
+            juce::String size;
+            if (! next (size))
+                return false;
+
+            if (! EditorShot::parseSize (size, options.editorWidth, options.editorHeight))
+            {
+                error = "--editor-size wants WIDTHxHEIGHT, each 100 to 8192";
+                return false;
+            }
+        }
+        else if (arg == "--editor-seconds")
+        {
+            if (! nextNumber (options.editorSeconds, true))
+                return false;
+
+            if (options.editorSeconds > longestRunSeconds)
+            {
+                error = "--editor-seconds out of range";
+                return false;
+            }
+        }
         else if (arg == "--run")
         {
             options.runAudio = askedForSomething = true;
@@ -317,6 +352,14 @@ Comparing with a reference
                          reference and the reference as played, with the playback gain
   --wait MS              keep the message loop running for MS ms after the audio, so the
                          plug-in's timer can take up what it produced
+
+The editor in a real window (needs a display; the mix plays on an audio thread while the
+reference given by --compare, or a generated one, loads)
+  --editor-shot FILE.png capture the window with ImageMagick's import after the run
+  --editor-shot-outside  instead print "editor-shot-ready X Y W H" and hold the window open
+                         a few seconds for a capture from outside (Wine)
+  --editor-size WxH      the editor's size (default 1300x880)
+  --editor-seconds S     audio played with the window open before the capture (default 6)
 
 Exit status: 0 done, 1 bad command line, 2 the plug-in or a file failed, 3 the state
 round trip changed a parameter.

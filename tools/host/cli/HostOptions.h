@@ -41,6 +41,13 @@ struct HostOptions
     bool compare = false;
     juce::String referencePath = "generated";
 
+    // The editor in a real window while the mix plays against a reference, captured to a PNG
+    // (or, with editorShotOutside, held open for a grab from outside the process).
+    juce::String editorShotPath;
+    bool editorShotOutside = false;
+    int editorWidth = 1300, editorHeight = 880;
+    double editorSeconds = 6.0;
+
     bool showHelp = false;
 
     // Reads the arguments after the program name. Returns false with an error for anything it

@@ -1,0 +1,228 @@
+#include "processor/AurelithProcessor.h"
+#include "ui/AurelithEditor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+// The editor's share of the message thread at 1300 × 880, with a 30-minute reference loaded and
+// two hours of mix analysed: one frame is a processor tick, an editor tick and the repaints that
+// tick asks for, on either page, at scale 1 and 2. The baseline is the plainest frame there is:
+// one solid fill of the whole window's pixels at the same scale. Also the whole paint, and the
+// opening of the window (the first one includes loading the fonts).
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+constexpr int blocksPerTick = 3; // 33 ms of audio at 48 kHz
+constexpr int mixSeconds = 2 * 3600;
+constexpr int referenceSeconds = 30 * 60;
+constexpr int width = 1300, height = 880;
+
+// Two hours of mix analysis: spectrum frames from noise, and the loudness history and dynamics
+// analyser filled as two hours of varying music would leave them.
+void fillMixAnalysis (AurelithProcessor& processor)
+{
+    processor.prepareToPlay (sampleRate, blockSize);
+    processor.timerCallback();
+
+    juce::Random random (7);
+    std::vector<float> noise (8 * blockSize);
+    for (auto& s : noise)
+        s = (random.nextFloat() - 0.5f) * 0.3f;
+
+    const juce::ScopedLock lock (processor.analysisLock);
+    for (int i = 0; i < 40; ++i)
+        processor.mixSpectrum.process (noise.data(), noise.data(), (int) noise.size());
+    processor.mixDynamics.process (noise.data(), noise.data(), (int) noise.size());
+
+    auto& dynamics = processor.mixDynamics;
+    const int slots = mixSeconds * 10;
+    for (int i = 0; i < slots; ++i)
+    {
+        const double lufs = -14.0 - 6.0 * std::abs (std::sin (i * 0.001)) - random.nextDouble();
+        const double energy = std::pow (10.0, (lufs + 0.691) / 10.0);
+        processor.mixLoudness.addBlockEnergy (energy);
+        dynamics.loudness.addBlockEnergy (energy);
+        dynamics.shortTermValues.push_back (lufs);
+        if ((size_t) i < dynamics.timeline.size())
+            dynamics.timeline[(size_t) i] = (float) lufs;
+        else
+            dynamics.timeline.push_back ((float) lufs);
+    }
+}
+
+// A 30-minute reference record as the loader leaves it (no reader: nothing plays it here).
+std::unique_ptr<ReferenceTrack> makeReference()
+{
+    auto track = std::make_unique<ReferenceTrack>();
+    track->sourcePath = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Reference Master.wav").getFullPathName();
+    track->sampleRate = sampleRate;
+    track->lengthInSamples = (juce::int64) (referenceSeconds * sampleRate);
+    track->durationSeconds = referenceSeconds;
+    track->cutoffFrequency = 16000.0;
+
+    juce::Random random (11);
+    SpectrumAnalyser spectrum;
+    std::vector<float> noise (8 * blockSize);
+    for (auto& s : noise)
+        s = (random.nextFloat() - 0.5f) * 0.5f;
+    for (int i = 0; i < 20; ++i)
+        spectrum.process (noise.data(), noise.data(), (int) noise.size());
+    spectrum.getAverageSpectrum (track->averageSpectrum);
+
+    DynamicsAnalyser dynamics;
+    dynamics.setSampleRate (sampleRate);
+    dynamics.process (noise.data(), noise.data(), (int) noise.size());
+    for (int i = 0; i < referenceSeconds * 10; ++i)
+    {
+        const double lufs = -10.0 - 4.0 * std::abs (std::sin (i * 0.003)) - random.nextDouble();
+        dynamics.loudness.addBlockEnergy (std::pow (10.0, (lufs + 0.691) / 10.0));
+        dynamics.shortTermValues.push_back (lufs);
+        dynamics.timeline.push_back ((float) lufs);
+    }
+    track->dynamics = dynamics.getResult();
+    track->integratedLufs = track->dynamics.integratedLufs;
+    return track;
+}
+
+struct Session
+{
+    Session()
+    {
+        fillMixAnalysis (processor);
+        processor.currentReference = makeReference();
+        processor.refGainDb = -3.0f;
+    }
+
+    ~Session()
+    {
+        const juce::SpinLock::ScopedLockType lock (processor.referenceLock);
+        processor.currentReference.reset();
+    }
+
+    AurelithProcessor processor;
+};
+
+// One frame as the message thread runs it: the processor's tick (with 33 ms of audio to take up),
+// the editor's tick and the repaints it asked for, painted into an image as a peer would.
+void runFrames (benchmark::State& state, int page, float scale)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    Session session;
+    auto& processor = session.processor;
+    AurelithEditor editor (processor);
+    editor.setPage (page);
+
+    juce::Image frame (juce::Image::ARGB, juce::roundToInt (width * scale), juce::roundToInt (height * scale), true);
+    juce::AudioBuffer<float> audio (2, blockSize);
+    juce::MidiBuffer midi;
+    juce::Random random (3);
+    int tick = 0;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        for (int b = 0; b < blocksPerTick; ++b)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < blockSize; ++i)
+                    audio.setSample (c, i, (random.nextFloat() - 0.5f) * 0.3f);
+            processor.processBlock (audio, midi);
+        }
+        state.ResumeTiming();
+
+        processor.timerCallback();
+        editor.timerCallback();
+
+        std::vector<juce::Rectangle<int>> dirty { editor.headerArea, editor.sidePanelArea };
+        if (page == 0)
+        {
+            dirty.push_back (editor.bandTableArea);
+            dirty.push_back (editor.spectrumView.getBounds());
+        }
+        else if (tick % AurelithEditor::dynamicsRefreshEveryTicks == 0)
+        {
+            dirty.push_back (editor.dynamicsView.getBounds());
+        }
+        ++tick;
+
+        juce::Graphics g (frame);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        for (const auto& area : dirty)
+        {
+            juce::Graphics::ScopedSaveState save (g);
+            g.reduceClipRegion (area);
+            editor.paintEntireComponent (g, false);
+        }
+        benchmark::DoNotOptimize (frame.getPixelData());
+    }
+}
+}
+
+static void BM_BaselineOneWindowFill (benchmark::State& state)
+{
+    const float scale = (float) state.range (0);
+    juce::Image frame (juce::Image::ARGB, juce::roundToInt (width * scale), juce::roundToInt (height * scale), true);
+    for (auto _ : state)
+    {
+        juce::Graphics g (frame);
+        g.fillAll (juce::Colour (0xff15292b));
+        benchmark::DoNotOptimize (frame.getPixelData());
+    }
+}
+BENCHMARK (BM_BaselineOneWindowFill)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+
+static void BM_EditorFrameSpectrumPage (benchmark::State& state)
+{
+    runFrames (state, 0, (float) state.range (0));
+}
+BENCHMARK (BM_EditorFrameSpectrumPage)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+
+static void BM_EditorFrameDynamicsPage (benchmark::State& state)
+{
+    runFrames (state, 1, (float) state.range (0));
+}
+BENCHMARK (BM_EditorFrameDynamicsPage)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+
+static void BM_EditorPaintWhole (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    Session session;
+    AurelithEditor editor (session.processor);
+    editor.setPage ((int) state.range (0));
+    juce::Image frame (juce::Image::ARGB, width, height, true);
+    for (auto _ : state)
+    {
+        juce::Graphics g (frame);
+        editor.paint (g);
+        benchmark::DoNotOptimize (frame.getPixelData());
+    }
+}
+BENCHMARK (BM_EditorPaintWhole)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+
+// The window opening and drawing its first whole frame. The first opening in the process also
+// loads and prepares the typefaces, as the first window a host opens does ("first ms"; run this
+// benchmark alone, --benchmark_filter=Opening, for that figure).
+static void BM_EditorOpeningAndFirstFrame (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    Session session;
+    juce::Image frame (juce::Image::ARGB, width, height, true);
+    static double firstMs = -1.0;
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        {
+            AurelithEditor editor (session.processor);
+            juce::Graphics g (frame);
+            editor.paintEntireComponent (g, false);
+        }
+        if (firstMs < 0.0)
+            firstMs = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+        benchmark::DoNotOptimize (frame.getPixelData());
+    }
+    state.counters["first ms"] = firstMs;
+}
+BENCHMARK (BM_EditorOpeningAndFirstFrame)->Unit (benchmark::kMillisecond);

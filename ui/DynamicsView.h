@@ -1,0 +1,69 @@
+#pragma once
+
+#include "analysis/DynamicsResult.h"
+#include "ui/DynamicsLayout.h"
+#include "ui/DynamicsTimelineCache.h"
+#include "ui/DynamicsVerdict.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// The dynamics page: five metric cards comparing mix and reference, a comparison strip, the
+// short-term loudness timeline and the loudness distribution. The view paints from copies of
+// the two records that the editor hands over with setData, so it takes no lock and reads
+// nothing else. Message thread only.
+class DynamicsView : public juce::Component
+{
+public:
+    DynamicsView() = default;
+    ~DynamicsView() override;
+
+    // Copies mix (and reference, when given; without one the old reference record stays but is
+    // not shown) and the three display values, then repaints. Message thread; allocates.
+    void setData (const DynamicsResult& mix, const DynamicsResult* reference, float refOffsetDb, double playheadSeconds,
+                  int language);
+
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void paint (juce::Graphics& g) override;
+
+    const DynamicsResult& getMixStats() const noexcept { return mixStats; }
+    const DynamicsResult& getRefStats() const noexcept { return refStats; }
+    bool isShowingReference() const noexcept { return hasReference; }
+    float getHoverX() const noexcept { return hoverX; }
+    float getScale() const noexcept { return scale; }
+    int getTimelineBuildCount() const noexcept { return timelineCache.getBuildCount(); }
+
+private:
+    void drawMetricCard (juce::Graphics& g, juce::Rectangle<float> area, const MetricCard& card);
+    void drawMetricRow (juce::Graphics& g, juce::Rectangle<float>& inner, const juce::String& label,
+                        juce::Colour colour, double value, bool valid, const MetricCard& card);
+    void drawComparisonStrip (juce::Graphics& g, juce::Rectangle<float> area);
+    void drawComparisonBar (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& label,
+                            double difference, const juce::String& unit);
+    void drawLoudnessTimeline (juce::Graphics& g, juce::Rectangle<float> area);
+    void drawTimelineReadout (juce::Graphics& g, const TimelineScale& axes);
+    void drawTimelineLegend (juce::Graphics& g, juce::Rectangle<float> area);
+    void drawLoudnessDistribution (juce::Graphics& g, juce::Rectangle<float> area);
+
+    bool isReferenceValid() const noexcept { return hasReference && refStats.valid; }
+    const std::vector<float>* shownReferenceTimeline() const noexcept;
+
+    // Only the timeline changes with the mouse.
+    void repaintReadout();
+
+    DynamicsResult mixStats;
+    DynamicsResult refStats;
+    bool hasReference = false;
+    float refOffsetDb = 0.0f;
+    double playheadSeconds = 0.0;
+    int language = 0;
+    float hoverX = -1.0f;
+    float scale = DynamicsGeometry::minScale;
+
+    // Changes whenever setData brings different timelines or a different offset; keys the
+    // cached timeline paths.
+    juce::uint64 timelineVersion = 1;
+    DynamicsTimelineCache timelineCache;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DynamicsView)
+};

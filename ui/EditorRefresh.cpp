@@ -1,0 +1,193 @@
+#include "ui/AurelithEditor.h"
+
+#include "analysis/SpectrumCurve.h"
+#include "processor/ParameterLayout.h"
+#include "ui/Palette.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int spectrumFftSize = 8192;
+constexpr double fallbackEqSampleRate = 48000.0;
+constexpr double analysedSecondsPerBlock = 0.1;
+constexpr float bandTintAmount = 0.7f;
+constexpr float onThreshold = 0.5f;
+}
+
+float AurelithEditor::parameterValue (const juce::String& parameterId) const
+{
+    const auto* value = audioProcessor.parameters.getRawParameterValue (parameterId);
+    return value != nullptr ? value->load() : 0.0f;
+}
+
+float AurelithEditor::bandValue (int band, const char* suffix) const
+{
+    return parameterValue (bandParameterId (band, suffix));
+}
+
+void AurelithEditor::timerCallback()
+{
+    const int modeIndex = EditorModel::choiceIndex (parameterValue (ParameterIds::mode));
+    const double widthOctaves = EditorModel::smoothingWidthOctaves (EditorModel::choiceIndex (parameterValue (ParameterIds::smoothing)));
+    const double tiltDb = EditorModel::tiltDbPerOctave (EditorModel::choiceIndex (parameterValue (ParameterIds::tilt)));
+    const bool monitorOn = parameterValue (ParameterIds::monitor) > onThreshold;
+    const bool eqOn = parameterValue (ParameterIds::eqOn) > onThreshold;
+
+    // The current reference is replaced only by the processor's timer, on this same thread.
+    const ReferenceTrack* ref = audioProcessor.currentReference.get();
+    refGainDb = audioProcessor.refGainDb.load();
+
+    {
+        // A host thread holds the analysis lock while it saves or restores state, a restore for
+        // as long as it takes to cancel a load. The message thread never waits for it: a tick
+        // that cannot have it shows the last tick's curves and read-outs.
+        const juce::ScopedTryLock analysisSection (audioProcessor.analysisLock);
+
+        if (analysisSection.isLocked())
+            shownAnalysisRate = audioProcessor.analysisSampleRate;
+
+        computeEqCurve();
+
+        if (analysisSection.isLocked())
+        {
+            computeAnalysisCurves (ref, modeIndex, widthOctaves, tiltDb, eqOn, shownAnalysisRate);
+            readLoudness();
+
+            if (page == 1 && (dynamicsTick++ % dynamicsRefreshEveryTicks) == 0)
+                dynamicsView.setData (audioProcessor.mixDynamics.getResult(), ref != nullptr ? &ref->dynamics : nullptr,
+                                      refGainDb, audioProcessor.playheadSeconds.load(), language);
+        }
+    }
+
+    const float cutoffHz = ref != nullptr ? (float) ref->cutoffFrequency : 0.0f;
+    spectrumView.message = EditorModel::spectrumMessage (dragHover, ref != nullptr, audioProcessor.loadingReference.load(),
+                                                         hasMixCurve, language);
+    spectrumView.refCutoffHz = cutoffHz > 0.0f ? cutoffHz : 0.0f;
+    spectrumView.cutoffMessage = EditorModel::cutoffMessage (cutoffHz, language);
+    spectrumView.setCurves (hasMixCurve ? &mixCurve : nullptr, hasRefCurve ? &refCurve : nullptr,
+                            hasDiffCurve ? &diffCurve : nullptr, eqCurve, eqOn);
+
+    refIntegratedLufs = ref != nullptr ? ref->integratedLufs : -std::numeric_limits<double>::infinity();
+    autoGainOn = parameterValue (ParameterIds::autoGain) > onThreshold;
+    autoGainMatched = audioProcessor.autoGainMatched;
+    loading = audioProcessor.loadingReference.load();
+
+    const auto status = audioProcessor.getStatus();
+    statusCode = status.code;
+    statusDetail = status.detail;
+    referenceName = ref != nullptr ? EditorModel::referenceNameFromPath (ref->sourcePath) : juce::String();
+
+    updateWidgetStates (ref, monitorOn);
+
+    repaint (sidePanelArea);
+    if (page == 0)
+        repaint (bandTableArea);
+    repaint (headerArea);
+}
+
+void AurelithEditor::computeEqCurve()
+{
+    const auto& frequencies = spectrumView.frequencies;
+    const double rate = shownAnalysisRate > 0.0 ? shownAnalysisRate : fallbackEqSampleRate;
+    eqCurve.assign (frequencies.size(), 0.0f);
+
+    for (int band = 0; band < numEqBands; ++band)
+    {
+        const float gainDb = bandValue (band, "Gain");
+        if (! EditorModel::bandShapesCurve (bandValue (band, "On") > onThreshold, gainDb))
+            continue;
+
+        const auto c = makeEqCoefficients (eqBandType (band), bandValue (band, "Freq"), gainDb, bandValue (band, "Q"), rate);
+        EditorModel::addBandResponse (c, rate, frequencies, eqCurve);
+    }
+}
+
+void AurelithEditor::computeAnalysisCurves (const ReferenceTrack* ref, int modeIndex, double widthOctaves, double tiltDb,
+                                            bool eqOn, double analysisRate)
+{
+    const auto& frequencies = spectrumView.frequencies;
+    const bool averageMode = modeIndex == 0;
+
+    hasMixCurve = false;
+    if (analysisRate > 0.0)
+    {
+        const auto& mix = audioProcessor.mixSpectrum;
+        hasMixCurve = averageMode ? mix.getAverageSpectrum (averagePower) : mix.hasSmoothedPower;
+
+        if (hasMixCurve)
+        {
+            computeSpectrumCurve (averageMode ? averagePower : mix.smoothedPower, analysisRate, spectrumFftSize,
+                                  widthOctaves, tiltDb, 0.0, frequencies, mixCurve, curveScratch);
+
+            // The mix is shown as it leaves the EQ.
+            if (eqOn)
+                for (size_t i = 0; i < mixCurve.size() && i < eqCurve.size(); ++i)
+                    mixCurve[i] += eqCurve[i];
+        }
+    }
+
+    hasRefCurve = false;
+    if (ref != nullptr)
+    {
+        const std::vector<double>* power = nullptr;
+        double rate = 0.0;
+
+        if (averageMode)
+        {
+            power = &ref->averageSpectrum;
+            rate = ref->sampleRate;
+        }
+        else if (analysisRate > 0.0 && audioProcessor.refSpectrum.hasSmoothedPower)
+        {
+            // The reference as it is played.
+            power = &audioProcessor.refSpectrum.smoothedPower;
+            rate = analysisRate;
+        }
+
+        hasRefCurve = power != nullptr && ! power->empty();
+
+        // Drawn at the level it is played back at.
+        if (hasRefCurve)
+            computeSpectrumCurve (*power, rate, spectrumFftSize, widthOctaves, tiltDb, refGainDb, frequencies, refCurve,
+                                  curveScratch);
+    }
+
+    hasDiffCurve = hasMixCurve && hasRefCurve;
+    if (hasDiffCurve)
+    {
+        diffCurve.resize (frequencies.size());
+        for (size_t i = 0; i < diffCurve.size(); ++i)
+            diffCurve[i] = mixCurve[i] - refCurve[i];
+    }
+
+    const float cutoffHz = ref != nullptr ? (float) ref->cutoffFrequency : 0.0f;
+    EditorModel::updateBandRows (bandRows, frequencies, hasDiffCurve ? &diffCurve : nullptr, cutoffHz);
+}
+
+void AurelithEditor::readLoudness()
+{
+    auto& loudness = audioProcessor.mixLoudness;
+    mixIntegratedLufs = loudness.getIntegratedLoudness();
+    mixShortTermLufs = EditorModel::shortTermLufs (loudness.recentEnergies);
+    analysedSeconds = (double) loudness.blocks.size() * analysedSecondsPerBlock;
+}
+
+void AurelithEditor::updateWidgetStates (const ReferenceTrack* ref, bool monitorOn)
+{
+    mixButton.setToggleState (! monitorOn, juce::dontSendNotification);
+    refButton.setToggleState (monitorOn, juce::dontSendNotification);
+    refButton.setEnabled (ref != nullptr);
+    removeButton.setEnabled (ref != nullptr || loading);
+    trimSlider.setEnabled (! autoGainOn);
+    trimLabel.setEnabled (! autoGainOn);
+
+    // A band that changes the sound is tinted with its colour.
+    for (int band = 0; band < numEqBands; ++band)
+    {
+        const bool tinted = EditorModel::bandButtonTinted (bandValue (band, "On") > onThreshold, bandValue (band, "Gain"));
+        const auto fill = tinted ? Palette::bandColours[(size_t) band].interpolatedWith (UiColours::controlFill, bandTintAmount)
+                                 : UiColours::controlFill;
+        bandButtons[(size_t) band].setColour (juce::TextButton::buttonColourId, fill);
+    }
+}

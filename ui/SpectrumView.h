@@ -1,0 +1,142 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <vector>
+
+// The graph of the spectrum page: mix and reference spectra over a log frequency axis, the EQ
+// response with one draggable point per band, and the difference mix - reference below. It
+// computes no spectra: the editor's timer hands it the curves of each tick. Dragging a point
+// writes the band's frequency and gain straight into the processor's parameter tree, inside
+// change gestures so the host records it as one touch. The view is opaque: it draws the
+// window's background under its own rounded panel. Message thread only.
+class SpectrumView : public juce::Component
+{
+public:
+    explicit SpectrumView (juce::AudioProcessorValueTreeState& parameters);
+    ~SpectrumView() override;
+
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void mouseDoubleClick (const juce::MouseEvent& e) override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+    void paint (juce::Graphics& g) override;
+
+    // The curves of one editor tick, one value per display frequency; null = absent this tick
+    // (the old contents stay, marked absent). eq is always present. Ranges topDb and repaints.
+    void setCurves (const std::vector<float>* mix, const std::vector<float>* ref, const std::vector<float>* diff,
+                    const std::vector<float>& eq, bool eqOn);
+
+    // The caption of the difference plot, in the editor's language.
+    void setTitle (const juce::String& text);
+
+    juce::Rectangle<float> getMainPlotArea() const noexcept;
+    juce::Rectangle<float> getDifferencePlotArea() const noexcept;
+    float gainToY (float gainDb) const noexcept;
+    float freqToX (float hz, juce::Rectangle<float> area) const noexcept;
+    float xToFreq (float x, juce::Rectangle<float> area) const noexcept;
+
+    // Where band point 0..6 is drawn, from the band's current frequency and gain.
+    juce::Point<float> getPointPosition (int band) const;
+
+    // The band point strictly within 16 px of position (the nearest; the lower band on a tie),
+    // or -1.
+    int hitTestPoint (juce::Point<float> position) const;
+
+    // The raw value of a parameter, 0 for an ID the tree lacks.
+    float getParameterValue (const juce::String& parameterId) const;
+
+    // Sets a parameter to a raw value (snapped to its range and step) without a gesture; does
+    // nothing for an ID the tree lacks.
+    void setParameterValue (const juce::String& parameterId, float value);
+
+    // What the view currently shows, for tests.
+    float getTopDb() const noexcept { return topDb; }
+    int getHoverIndex() const noexcept { return hoverIndex; }
+    int getDragIndex() const noexcept { return dragIndex; }
+    juce::Point<float> getMousePosition() const noexcept { return mousePosition; }
+    const std::vector<float>& getMixCurve() const noexcept { return mixCurve; }
+    bool isMixPresent() const noexcept { return hasMix; }
+    const juce::String& getTitle() const noexcept { return title; }
+    const std::vector<float>& getEqCurve() const noexcept { return eqCurve; }
+
+    // Called on a mouse-down that picks a band point, with the band.
+    std::function<void (int)> onBandSelected;
+
+private:
+    juce::AudioProcessorValueTreeState& parameters;
+
+public:
+    // The display frequencies every curve is indexed by; the editor computes curves at them.
+    const std::vector<float> frequencies;
+
+private:
+    std::vector<float> mixCurve;
+    std::vector<float> refCurve;
+    std::vector<float> diffCurve;
+    std::vector<float> eqCurve;
+    bool hasMix = false;
+    bool hasRef = false;
+    bool hasDiff = false;
+    bool eqEnabled = true;
+    float topDb = 0.0f; // 0 = not yet ranged; always finite
+    juce::Point<float> mousePosition{-1.0f, -1.0f};
+    int hoverIndex = -1;
+    int dragIndex = -1; // >= 0 exactly while the band's Freq, Gain and On gestures are open
+
+public:
+    int selectedIndex = 2;
+    juce::String message;
+
+private:
+    juce::String title{"DIFFERENCE  (Mix - Ref)"};
+
+public:
+    float refCutoffHz = 0.0f;
+    juce::String cutoffMessage;
+
+private:
+    // What does not change between frames (the window's background under the view, panel,
+    // grids, scales, labels, caption), drawn once at the paint's pixel scale and redrawn only
+    // when one of the inputs below changes.
+    struct StaticLayerKey
+    {
+        int width = -1, height = -1;
+        float scale = 0.0f;
+        float topDb = 0.0f;
+        juce::String title;
+        juce::Rectangle<int> backdrop; // the parent's bounds in the view's coordinates; empty without a parent
+
+        bool operator== (const StaticLayerKey& other) const noexcept
+        {
+            return width == other.width && height == other.height && scale == other.scale && topDb == other.topDb &&
+                   title == other.title && backdrop == other.backdrop;
+        }
+    };
+
+    juce::Image staticLayer;
+    StaticLayerKey staticLayerKey;
+
+    juce::RangedAudioParameter* findBandParameter (int band, const char* suffix) const;
+    void beginBandGestures (int band);
+    void endBandGestures (int band);
+
+    void drawStaticLayer (juce::Graphics& g);
+    void paintStaticLayer (juce::Graphics& g) const;
+    void paintCurves (juce::Graphics& g) const;
+    void paintPoints (juce::Graphics& g) const;
+    void paintLegend (juce::Graphics& g) const;
+    void paintDifferenceCurve (juce::Graphics& g) const;
+    void paintReadout (juce::Graphics& g) const;
+    juce::Path curveToPath (const std::vector<float>& curve, juce::Rectangle<float> area, float topValue,
+                            float bottomValue) const;
+    void drawGrid (juce::Graphics& g, juce::Rectangle<float> area, bool withLabels) const;
+    void drawCutoffShading (juce::Graphics& g, juce::Rectangle<float> area, bool withBox) const;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumView)
+};
