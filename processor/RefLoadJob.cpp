@@ -18,6 +18,7 @@ const char* const errorEmpty = "errEmpty";
 const char* const tempFilePrefix = "ref";
 const char* const tempFileSuffix = ".wav";
 constexpr int tempBitsPerSample = 32; // JUCE's WAV writer stores 32 bits as IEEE float
+constexpr juce::int64 minimumWavHeaderBytes = 44; // RIFF, fmt and data chunk headers at the least
 constexpr double sameRateToleranceHz = 0.5;
 
 // A cutoff this close to the file's own Nyquist frequency is the file's band limit, not the mark
@@ -394,9 +395,9 @@ bool RefLoadJob::closeDecodedFile (LoadState& load, juce::String& errorText)
     load.writer.reset(); // completes the WAV header and closes the file
     load.fileStream = nullptr;
 
-    const auto dataBytes = load.writtenCount * 2 * (tempBitsPerSample / 8);
+    const auto expectedBytes = minimumWavHeaderBytes + load.writtenCount * 2 * (tempBitsPerSample / 8);
 
-    if (load.writeFailed || ! streamOk || load.track->tempFile.getSize() < dataBytes)
+    if (load.writeFailed || ! streamOk || load.track->tempFile.getSize() < expectedBytes)
     {
         errorText = cannotWriteError (load.folder);
         return false;

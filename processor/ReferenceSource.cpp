@@ -1,6 +1,7 @@
 #include "processor/ReferenceSource.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -309,9 +310,12 @@ std::unique_ptr<ReferenceSource> ReferenceSource::open (const juce::File& file)
     }
     else if (source->mp3)
     {
+        // A tag's frame count caps the reading (the padding at the end is not audio), but it is a
+        // claim like any header's: the length is judged on what decodes.
         const auto exact = source->mp3Info.exactLength();
-        source->lengthKnown = exact >= 0;
-        source->lengthBound = source->lengthKnown ? exact : juce::jmax ((juce::int64) 0, source->lengthBound);
+        source->lengthKnown = false;
+        source->lengthBound = juce::jmax ((juce::int64) 0, source->lengthBound);
+        source->readCap = exact >= 0 ? exact : std::numeric_limits<juce::int64>::max();
 
         // The encoder's delay and the decoder's own are not part of the song.
         float scratchLeft[1152], scratchRight[1152];
@@ -355,7 +359,7 @@ bool ReferenceSource::readMp3Blocks (float* const* channels, int numFrames, int&
 
 int ReferenceSource::readNext (juce::AudioBuffer<float>& buffer, int numFrames, juce::int64 maxPosition)
 {
-    const auto limit = lengthKnown ? juce::jmin (lengthBound, maxPosition) : maxPosition;
+    const auto limit = juce::jmin (lengthKnown ? lengthBound : readCap, maxPosition);
     const int n = (int) juce::jmax ((juce::int64) 0, juce::jmin ((juce::int64) numFrames, limit - position));
 
     if (n == 0)

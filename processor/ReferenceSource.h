@@ -43,8 +43,9 @@ public:
     int getNumChannels() const noexcept { return numChannels; }
     Kind getKind() const noexcept { return kind; }
 
-    // The frames the file holds at most. When isLengthKnown() is false it is only the decoder's
-    // estimate (an MP3 without a frame count), and reading goes on until the stream ends.
+    // The frames the file holds at most. When isLengthKnown() is false (an MP3) it is only the
+    // decoder's estimate, and reading goes on until the stream ends or the frame count of its
+    // tag is reached.
     juce::int64 getLengthBound() const noexcept { return lengthBound; }
     bool isLengthKnown() const noexcept { return lengthKnown; }
 
@@ -71,6 +72,7 @@ private:
     int numChannels = 0;
     juce::int64 lengthBound = 0;
     bool lengthKnown = true;
+    juce::int64 readCap = 0;        // where reading stops when the length is not known
     juce::int64 position = 0;       // frames handed out
     juce::int64 readerPosition = 0; // where the reader stands (an MP3's skipped start included)
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 
 namespace LoaderFixtures
@@ -119,6 +120,52 @@ juce::AudioBuffer<float> readWhole (const juce::File& file)
     juce::AudioBuffer<float> buffer ((int) reader->numChannels, (int) reader->lengthInSamples);
     reader->read (buffer.getArrayOfWritePointers(), (int) reader->numChannels, 0, (int) reader->lengthInSamples);
     return buffer;
+}
+
+ReferenceStatus loadAndWait (AurelithProcessor& processor, const juce::File& file, int timeoutMs)
+{
+    processor.loadReference (file);
+    EXPECT_TRUE (waitForLoad (processor, timeoutMs)) << file.getFileName() << " did not finish";
+    return processor.getStatus();
+}
+
+juce::MemoryBlock bytesOf (const juce::File& file)
+{
+    juce::MemoryBlock block;
+    file.loadFileAsData (block);
+    return block;
+}
+
+juce::File writeBytes (const juce::String& name, const juce::MemoryBlock& bytes)
+{
+    auto file = sourceFolder().getChildFile (name);
+    file.deleteFile();
+    if (bytes.isEmpty())
+        file.create(); // replaceWithData would delete an empty file instead
+    else
+        file.replaceWithData (bytes.getData(), bytes.getSize());
+    return file;
+}
+
+int findChunk (const juce::MemoryBlock& block, const char* id)
+{
+    const auto* bytes = static_cast<const char*> (block.getData());
+    for (size_t i = 0; i + 4 <= juce::jmin (block.getSize(), (size_t) 8192); ++i)
+        if (std::memcmp (bytes + i, id, 4) == 0)
+            return (int) i;
+    return -1;
+}
+
+void putLittle (juce::MemoryBlock& block, int offset, juce::uint64 value, int numBytes)
+{
+    for (int i = 0; i < numBytes; ++i)
+        block[offset + i] = (char) ((value >> (8 * i)) & 0xff);
+}
+
+void putBig (juce::MemoryBlock& block, int offset, juce::uint64 value, int numBytes)
+{
+    for (int i = 0; i < numBytes; ++i)
+        block[offset + i] = (char) ((value >> (8 * (numBytes - 1 - i))) & 0xff);
 }
 
 bool waitForIdlePool (AurelithProcessor& processor, int timeoutMs)

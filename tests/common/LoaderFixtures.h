@@ -40,6 +40,20 @@ void reportMissingMp3Encoder (const juce::String& whatWentUntested);
 // All samples of a file as JUCE's reader for its format decodes them (the channels as stored).
 juce::AudioBuffer<float> readWhole (const juce::File& file);
 
+// Loads file and returns the status once the load has ended (failing the test on a time-out).
+ReferenceStatus loadAndWait (AurelithProcessor& processor, const juce::File& file, int timeoutMs = 60000);
+
+// The bytes of a file, and a source fixture of given bytes (an empty block makes an empty file).
+juce::MemoryBlock bytesOf (const juce::File& file);
+juce::File writeBytes (const juce::String& name, const juce::MemoryBlock& bytes);
+
+// Offset of a four-character chunk id in the first kilobytes of a file's bytes, or -1.
+int findChunk (const juce::MemoryBlock& block, const char* id);
+
+// Writes numBytes of value into block at offset, little- or big-endian.
+void putLittle (juce::MemoryBlock& block, int offset, juce::uint64 value, int numBytes);
+void putBig (juce::MemoryBlock& block, int offset, juce::uint64 value, int numBytes);
+
 // Waits until no load is under way and the pool is idle (at most timeoutMs), then runs one timer
 // tick so that a handed-over track becomes current. Returns false on time-out.
 bool waitForLoad (AurelithProcessor& processor, int timeoutMs = 30000);

@@ -10,54 +10,6 @@ using namespace LoaderFixtures;
 namespace
 {
 constexpr double hostRate = 48000.0;
-
-// Loads file and returns the status once the load has ended.
-ReferenceStatus loadAndWait (AurelithProcessor& processor, const juce::File& file, int timeoutMs = 30000)
-{
-    processor.loadReference (file);
-    EXPECT_TRUE (waitForLoad (processor, timeoutMs)) << file.getFileName() << " did not finish";
-    return processor.getStatus();
-}
-
-juce::MemoryBlock bytesOf (const juce::File& file)
-{
-    juce::MemoryBlock block;
-    file.loadFileAsData (block);
-    return block;
-}
-
-juce::File writeBytes (const juce::String& name, const void* data, size_t size)
-{
-    auto file = sourceFolder().getChildFile (name);
-    file.deleteFile();
-    if (size == 0)
-        file.create(); // replaceWithData would delete an empty file instead
-    else
-        file.replaceWithData (data, size);
-    return file;
-}
-
-// Offset of a four-character chunk id in the first kilobytes, or -1.
-int findChunk (const juce::MemoryBlock& block, const char* id)
-{
-    const auto* bytes = static_cast<const char*> (block.getData());
-    for (size_t i = 0; i + 4 <= juce::jmin (block.getSize(), (size_t) 4096); ++i)
-        if (std::memcmp (bytes + i, id, 4) == 0)
-            return (int) i;
-    return -1;
-}
-
-void putLittle32 (juce::MemoryBlock& block, int offset, juce::uint32 value)
-{
-    for (int i = 0; i < 4; ++i)
-        block[offset + i] = (char) ((value >> (8 * i)) & 0xff);
-}
-
-void putBig (juce::MemoryBlock& block, int offset, juce::uint64 value, int numBytes)
-{
-    for (int i = 0; i < numBytes; ++i)
-        block[offset + i] = (char) ((value >> (8 * (numBytes - 1 - i))) & 0xff);
-}
 }
 
 // A missing path reports "notFound" with the path and changes nothing else; a file no format
@@ -87,9 +39,9 @@ TEST (ReferenceLoaderErrors, MissingUnreadableAndEmptyFiles)
 
     struct Case { juce::File file; const char* code; };
     const Case cases[] = {
-        { writeBytes ("text.wav", text.toRawUTF8(), text.getNumBytesAsUTF8()), "errOpen" },
-        { writeBytes ("text.mp3", text.toRawUTF8(), text.getNumBytesAsUTF8()), "errOpen" },
-        { writeBytes ("zero-bytes.wav", "", 0), "errOpen" },
+        { writeBytes ("text.wav", juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8())), "errOpen" },
+        { writeBytes ("text.mp3", juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8())), "errOpen" },
+        { writeBytes ("zero-bytes.wav", {}), "errOpen" },
 
         { noSamples, "errEmpty" },
     };
@@ -188,8 +140,8 @@ TEST (ReferenceLoaderErrors, DamagedAndHostileFilesEndCleanly)
           {
               if (extension == ".wav")
               {
-                  putLittle32 (b, 4, 0xfffffff0u);
-                  putLittle32 (b, findChunk (b, "data") + 4, 0xfffffff0u);
+                  putLittle (b, 4, 0xfffffff0u, 4);
+                  putLittle (b, findChunk (b, "data") + 4, 0xfffffff0u, 4);
               }
               else if (extension == ".aiff")
               {
@@ -234,8 +186,8 @@ TEST (ReferenceLoaderErrors, DamagedAndHostileFilesEndCleanly)
           {
               if (extension == ".wav")
               {
-                  putLittle32 (b, findChunk (b, "fmt ") + 12, 0x7ffffff0u);
-                  putLittle32 (b, findChunk (b, "data") + 4, 0x7ffffff0u);
+                  putLittle (b, findChunk (b, "fmt ") + 12, 0x7ffffff0u, 4);
+                  putLittle (b, findChunk (b, "data") + 4, 0x7ffffff0u, 4);
               }
               else if (extension == ".aiff")
               {
@@ -263,7 +215,7 @@ TEST (ReferenceLoaderErrors, DamagedAndHostileFilesEndCleanly)
             variant.damage (bytes, source.extension);
             const auto name = juce::String (variant.name) + source.extension;
             SCOPED_TRACE (name.toStdString());
-            const auto file = writeBytes (name, bytes.getData(), bytes.getSize());
+            const auto file = writeBytes (name, bytes);
 
             const auto status = loadAndWait (processor, file, 60000);
             EXPECT_TRUE (status.code == "loaded" || status.code == "errOpen" || status.code == "errEmpty"

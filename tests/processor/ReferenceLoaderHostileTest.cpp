@@ -20,49 +20,6 @@ constexpr double hostRate = 48000.0;
 constexpr int sourceFrames = 96000; // two seconds at the host's rate
 constexpr juce::uint32 twentyNineMinutes = 29u * 60u * 48000u;
 
-ReferenceStatus loadAndWait (AurelithProcessor& processor, const juce::File& file, int timeoutMs = 60000)
-{
-    processor.loadReference (file);
-    EXPECT_TRUE (waitForLoad (processor, timeoutMs)) << file.getFileName() << " did not finish";
-    return processor.getStatus();
-}
-
-juce::MemoryBlock bytesOf (const juce::File& file)
-{
-    juce::MemoryBlock block;
-    file.loadFileAsData (block);
-    return block;
-}
-
-juce::File writeBytes (const juce::String& name, const juce::MemoryBlock& bytes)
-{
-    auto file = sourceFolder().getChildFile (name);
-    file.replaceWithData (bytes.getData(), bytes.getSize());
-    return file;
-}
-
-int findChunk (const juce::MemoryBlock& block, const char* id)
-{
-    const auto* bytes = static_cast<const char*> (block.getData());
-    for (size_t i = 0; i + 4 <= juce::jmin (block.getSize(), (size_t) 8192); ++i)
-        if (std::memcmp (bytes + i, id, 4) == 0)
-            return (int) i;
-    ADD_FAILURE() << "no chunk " << id;
-    return 0;
-}
-
-void putLittle (juce::MemoryBlock& block, int offset, juce::uint64 value, int numBytes)
-{
-    for (int i = 0; i < numBytes; ++i)
-        block[offset + i] = (char) ((value >> (8 * i)) & 0xff);
-}
-
-void putBig (juce::MemoryBlock& block, int offset, juce::uint64 value, int numBytes)
-{
-    for (int i = 0; i < numBytes; ++i)
-        block[offset + i] = (char) ((value >> (8 * (numBytes - 1 - i))) & 0xff);
-}
-
 std::vector<std::vector<float>> noise (int frames)
 {
     return { TestSignals::whiteNoise (frames, 0.5, 31), TestSignals::whiteNoise (frames, 0.5, 32) };
@@ -353,6 +310,16 @@ TEST (ReferenceLoaderHostile, Mp3sLoadToTheirRealEndWithoutTheEncodersGap)
     for (int i = 2000; i < 50000; ++i)
         error += std::pow (decoded.getSample (0, i) - music[(size_t) i], 2.0);
     EXPECT_LT (std::sqrt (error / 48000.0), 0.1 * musicRms) << "more than -20 dB of difference: not in line";
+
+    // A tag whose frame count claims far more than the stream holds is only a cap: the file
+    // loads to the end of its frames, not as "too long".
+    auto bytes = bytesOf (tagged);
+    const auto tag = juce::jmax (findChunk (bytes, "Info"), findChunk (bytes, "Xing"));
+    ASSERT_GT (tag, 0);
+    putBig (bytes, tag + 8, 0x7fffffff, 4);
+    ASSERT_EQ (loadAndWait (processor, writeBytes ("claims-days.mp3", bytes)).code, "loaded");
+    EXPECT_GE (processor.currentReference->lengthInSamples, (juce::int64) music.size());
+    EXPECT_LE (processor.currentReference->lengthInSamples, (juce::int64) music.size() + 3500);
 
     processor.clearReference();
     processor.timerCallback();
