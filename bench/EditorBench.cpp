@@ -57,7 +57,9 @@ void fillMixAnalysis (AurelithProcessor& processor)
 std::unique_ptr<ReferenceTrack> makeReference()
 {
     auto track = std::make_unique<ReferenceTrack>();
-    track->sourcePath = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Reference Master.wav").getFullPathName();
+    track->sourcePath = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getChildFile ("Reference Master.wav")
+                            .getFullPathName();
     track->sampleRate = sampleRate;
     track->lengthInSamples = (juce::int64) (referenceSeconds * sampleRate);
     track->durationSeconds = referenceSeconds;
@@ -136,7 +138,7 @@ void runFrames (benchmark::State& state, int page, float scale)
         processor.timerCallback();
         editor.timerCallback();
 
-        std::vector<juce::Rectangle<int>> dirty { editor.headerArea, editor.sidePanelArea };
+        std::vector<juce::Rectangle<int>> dirty{editor.headerArea, editor.sidePanelArea};
         if (page == 0)
         {
             dirty.push_back (editor.bandTableArea);
@@ -159,7 +161,7 @@ void runFrames (benchmark::State& state, int page, float scale)
         benchmark::DoNotOptimize (frame.getPixelData());
     }
 }
-}
+} // namespace
 
 static void BM_BaselineOneWindowFill (benchmark::State& state)
 {

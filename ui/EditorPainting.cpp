@@ -10,13 +10,13 @@ namespace
 {
 constexpr float logoSize = 46.0f;
 constexpr float logoCorner = 11.0f;
-const juce::Colour logoTopLeft { 0xff5b3fa8 };
-const juce::Colour logoBottomRight { 0xff2f8f86 };
+const juce::Colour logoTopLeft{0xff5b3fa8};
+const juce::Colour logoBottomRight{0xff2f8f86};
 constexpr float logoBarAlpha = 0.92f;
 constexpr float logoBarWidth = 5.0f;
 constexpr float logoBarCorner = 1.5f;
 constexpr float logoBarMaxHeight = 28.52f;
-constexpr float logoBarHeights[] = { 0.35f, 0.62f, 0.85f, 0.55f, 0.40f };
+constexpr float logoBarHeights[] = {0.35f, 0.62f, 0.85f, 0.55f, 0.40f};
 constexpr float logoBarLeft = 4.5f;
 constexpr float logoBarStride = 8.0f;
 constexpr float logoBarBottom = 36.0f;
@@ -83,15 +83,20 @@ struct SidePanelCursor
         const auto row = area.removeFromTop (largeValueHeight);
         g.setFont (uiFont (36.0f, juce::Font::bold));
         g.setColour (colour);
-        g.drawText (value, juce::Rectangle<int> (row.getX(), row.getY(), row.getWidth() - unitColumnWidth, row.getHeight()).toFloat(),
-                    juce::Justification::centredRight, true);
+        g.drawText (
+            value,
+            juce::Rectangle<int> (row.getX(), row.getY(), row.getWidth() - unitColumnWidth, row.getHeight()).toFloat(),
+            juce::Justification::centredRight, true);
         g.setFont (uiFont (14.0f, juce::Font::plain));
         g.setColour (Palette::textDim);
-        g.drawText (unit, juce::Rectangle<int> (row.getRight() - unitColumnWidth + unitGap, row.getY(), unitWidth, row.getHeight()).toFloat(),
-                    juce::Justification::centredLeft, true);
+        g.drawText (
+            unit,
+            juce::Rectangle<int> (row.getRight() - unitColumnWidth + unitGap, row.getY(), unitWidth, row.getHeight())
+                .toFloat(),
+            juce::Justification::centredLeft, true);
     }
 };
-}
+} // namespace
 
 juce::String AurelithEditor::getStatusText() const
 {
@@ -118,33 +123,41 @@ void AurelithEditor::paintHeader (juce::Graphics& g) const
     const int half = h.getHeight() / 2;
     const int rest = h.getHeight() - half;
 
-    const juce::Rectangle<float> logo ((float) h.getX(), (float) (h.getY() + (h.getHeight() - (int) logoSize) / 2), logoSize, logoSize);
-    g.setGradientFill (juce::ColourGradient (logoTopLeft, logo.getTopLeft(), logoBottomRight, logo.getBottomRight(), false));
+    const juce::Rectangle<float> logo ((float) h.getX(), (float) (h.getY() + (h.getHeight() - (int) logoSize) / 2),
+                                       logoSize, logoSize);
+    g.setGradientFill (
+        juce::ColourGradient (logoTopLeft, logo.getTopLeft(), logoBottomRight, logo.getBottomRight(), false));
     g.fillRoundedRectangle (logo, logoCorner);
 
     g.setColour (juce::Colours::white.withAlpha (logoBarAlpha));
     for (int i = 0; i < (int) std::size (logoBarHeights); ++i)
     {
         const float height = logoBarMaxHeight * logoBarHeights[i];
-        g.fillRoundedRectangle (logo.getX() + logoBarLeft + logoBarStride * (float) i, logo.getY() + logoBarBottom - height,
-                                logoBarWidth, height, logoBarCorner);
+        g.fillRoundedRectangle (logo.getX() + logoBarLeft + logoBarStride * (float) i,
+                                logo.getY() + logoBarBottom - height, logoBarWidth, height, logoBarCorner);
     }
 
     auto maker = uiFont (13.0f, juce::Font::bold);
     maker.setExtraKerningFactor (makerKerning);
     g.setFont (maker);
     g.setColour (Palette::accentOrange);
-    g.drawText (makerName, juce::Rectangle<int> (h.getX() + titleLeft, h.getY() + 6, titleWidth, juce::jmax (0, half - 6)).toFloat(),
-                juce::Justification::bottomLeft, true);
+    g.drawText (
+        makerName,
+        juce::Rectangle<int> (h.getX() + titleLeft, h.getY() + 6, titleWidth, juce::jmax (0, half - 6)).toFloat(),
+        juce::Justification::bottomLeft, true);
 
     g.setFont (uiFont (24.0f, juce::Font::bold));
     g.setColour (Palette::textLight);
-    g.drawText (productName, juce::Rectangle<int> (h.getX() + titleLeft, h.getY() + half, titleWidth, juce::jmax (0, rest - 4)).toFloat(),
-                juce::Justification::topLeft, true);
+    g.drawText (
+        productName,
+        juce::Rectangle<int> (h.getX() + titleLeft, h.getY() + half, titleWidth, juce::jmax (0, rest - 4)).toFloat(),
+        juce::Justification::topLeft, true);
 
     g.setFont (makeFont (13.0f));
     g.setColour (Palette::textDim);
-    g.drawText (versionText, juce::Rectangle<int> (h.getX() + versionLeft, h.getY() + half, versionWidth, juce::jmax (0, rest - 6)).toFloat(),
+    g.drawText (versionText,
+                juce::Rectangle<int> (h.getX() + versionLeft, h.getY() + half, versionWidth, juce::jmax (0, rest - 6))
+                    .toFloat(),
                 juce::Justification::centredLeft, true);
 }
 
@@ -194,8 +207,10 @@ void AurelithEditor::paintSidePanel (juce::Graphics& g) const
     drawPanel (g, sidePanelArea.toFloat(), panelCorner);
 
     const auto& p = sidePanelArea;
-    SidePanelCursor panel { g, { p.getX() + sidePanelInsetX, p.getY() + sidePanelInsetY, juce::jmax (0, p.getWidth() - 2 * sidePanelInsetX),
-                                  juce::jmax (0, p.getHeight() - 2 * sidePanelInsetY) } };
+    SidePanelCursor panel{g,
+                          {p.getX() + sidePanelInsetX, p.getY() + sidePanelInsetY,
+                           juce::jmax (0, p.getWidth() - 2 * sidePanelInsetX),
+                           juce::jmax (0, p.getHeight() - 2 * sidePanelInsetY)}};
 
     panel.caption (t[Text::mixIntegrated], Palette::mixCyan);
     panel.largeValue (formatOrDash (mixIntegratedLufs), Palette::textLight, "LUFS");
@@ -217,8 +232,8 @@ void AurelithEditor::paintSidePanel (juce::Graphics& g) const
     panel.gap (helpGap);
 
     if (panel.area.getHeight() > helpMinimumRoom)
-        g.drawFittedText (t[page == 1 ? Text::dynamicsHelp : Text::spectrumHelp], panel.area.removeFromTop (helpMaxHeight),
-                          juce::Justification::topLeft, helpMaxLines, 0.0f);
+        g.drawFittedText (t[page == 1 ? Text::dynamicsHelp : Text::spectrumHelp],
+                          panel.area.removeFromTop (helpMaxHeight), juce::Justification::topLeft, helpMaxLines, 0.0f);
 }
 
 void AurelithEditor::paintBandTable (juce::Graphics& g) const
@@ -254,7 +269,8 @@ void AurelithEditor::paintBandTable (juce::Graphics& g) const
         if (row.hasValue)
         {
             g.setColour (EditorModel::bandValueColour (row.differenceDb));
-            g.drawText (formatSignedDb (row.differenceDb, 1) + " dB", valueArea.toFloat(), juce::Justification::centred, true);
+            g.drawText (formatSignedDb (row.differenceDb, 1) + " dB", valueArea.toFloat(), juce::Justification::centred,
+                        true);
         }
         else
         {

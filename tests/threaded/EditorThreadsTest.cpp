@@ -26,7 +26,7 @@ TEST (EditorThreads, TheWindowTicksAndSwitchesWhileTheHostSavesAndRestoresAndAud
 
     juce::WavAudioFormat wav;
     const auto tone = TestSignals::sine (440.0, 48000.0, 9600, 0.4);
-    const auto reference = writeWithJuce (wav, "reference.wav", { tone, tone }, 48000.0, 32);
+    const auto reference = writeWithJuce (wav, "reference.wav", {tone, tone}, 48000.0, 32);
 
     AurelithProcessor processor;
     processor.prepareToPlay (48000.0, 512);
@@ -45,22 +45,23 @@ TEST (EditorThreads, TheWindowTicksAndSwitchesWhileTheHostSavesAndRestoresAndAud
     auto editor = std::make_unique<AurelithEditor> (processor);
     AudioThreadLoop audio (processor, {}, 2000);
 
-    std::atomic<bool> stop { false };
-    std::atomic<int> saves { 0 }, restores { 0 };
-    std::thread host ([&]
-    {
-        juce::Random random (3);
-        while (! stop.load())
+    std::atomic<bool> stop{false};
+    std::atomic<int> saves{0}, restores{0};
+    std::thread host (
+        [&]
         {
-            juce::MemoryBlock saved;
-            processor.getStateInformation (saved);
-            ++saves;
-            const auto& restored = random.nextBool() ? thaiDynamics : (random.nextBool() ? englishSpectrum : saved);
-            processor.setStateInformation (restored.getData(), (int) restored.getSize());
-            ++restores;
-            juce::Thread::sleep (random.nextInt (4));
-        }
-    });
+            juce::Random random (3);
+            while (! stop.load())
+            {
+                juce::MemoryBlock saved;
+                processor.getStateInformation (saved);
+                ++saves;
+                const auto& restored = random.nextBool() ? thaiDynamics : (random.nextBool() ? englishSpectrum : saved);
+                processor.setStateInformation (restored.getData(), (int) restored.getSize());
+                ++restores;
+                juce::Thread::sleep (random.nextInt (4));
+            }
+        });
 
     juce::Random random (5);
     int ticks = 0;
@@ -81,12 +82,23 @@ TEST (EditorThreads, TheWindowTicksAndSwitchesWhileTheHostSavesAndRestoresAndAud
 
         switch (random.nextInt (6))
         {
-            case 0: editor->englishButton.onClick(); break;
-            case 1: editor->thaiButton.onClick(); break;
-            case 2: editor->spectrumTab.onClick(); break;
-            case 3: editor->dynamicsTab.onClick(); break;
-            case 4: editor->selectBand (random.nextInt (7)); break;
-            default: break;
+            case 0:
+                editor->englishButton.onClick();
+                break;
+            case 1:
+                editor->thaiButton.onClick();
+                break;
+            case 2:
+                editor->spectrumTab.onClick();
+                break;
+            case 3:
+                editor->dynamicsTab.onClick();
+                break;
+            case 4:
+                editor->selectBand (random.nextInt (7));
+                break;
+            default:
+                break;
         }
         juce::Thread::sleep (1);
     }
