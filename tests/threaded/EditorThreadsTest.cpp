@@ -12,6 +12,21 @@
 
 using namespace LoaderFixtures;
 
+namespace
+{
+// A saved state without its reference path: restoring it leaves the loaded reference in place
+// instead of reloading it, which under a sanitizer holds the analysis lock for seconds (the
+// reload path has a threaded test of its own).
+juce::MemoryBlock withoutReferencePath (const juce::MemoryBlock& state)
+{
+    auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    xml->setAttribute ("refPath", "");
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (*xml, block);
+    return block;
+}
+} // namespace
+
 // As a VST3 host runs an open window: this thread is the message thread (processor and editor
 // ticks, the EN/TH and page buttons, band selection), the host saves and restores state on a
 // thread of its own (holding the analysis lock, and restoring the language and page), and the
@@ -37,13 +52,16 @@ TEST (EditorThreads, TheWindowTicksAndSwitchesWhileTheHostSavesAndRestoresAndAud
     processor.uiLanguage = 1;
     processor.uiPage = 1;
     processor.getStateInformation (thaiDynamics);
+    thaiDynamics = withoutReferencePath (thaiDynamics);
     juce::MemoryBlock englishSpectrum;
     processor.uiLanguage = 0;
     processor.uiPage = 0;
     processor.getStateInformation (englishSpectrum);
+    englishSpectrum = withoutReferencePath (englishSpectrum);
 
     auto editor = std::make_unique<AurelithEditor> (processor);
-    AudioThreadLoop audio (processor, {}, 2000);
+    // About real time: the processor's tick takes up what the audio produced since the last one.
+    AudioThreadLoop audio (processor, {}, 10000);
 
     std::atomic<bool> stop{false};
     std::atomic<int> saves{0}, restores{0};
@@ -56,6 +74,7 @@ TEST (EditorThreads, TheWindowTicksAndSwitchesWhileTheHostSavesAndRestoresAndAud
                 juce::MemoryBlock saved;
                 processor.getStateInformation (saved);
                 ++saves;
+                saved = withoutReferencePath (saved);
                 const auto& restored = random.nextBool() ? thaiDynamics : (random.nextBool() ? englishSpectrum : saved);
                 processor.setStateInformation (restored.getData(), (int) restored.getSize());
                 ++restores;
@@ -70,7 +89,7 @@ TEST (EditorThreads, TheWindowTicksAndSwitchesWhileTheHostSavesAndRestoresAndAud
     auto enoughDone = [&]
     {
         const auto elapsed = juce::Time::getMillisecondCounter() - start;
-        return elapsed >= 60000 || (elapsed >= 3000 && ticks > 30 && restores.load() > 5);
+        return elapsed >= 120000 || (elapsed >= 3000 && ticks > 30 && restores.load() > 5);
     };
     while (! enoughDone())
     {
@@ -117,6 +136,10 @@ TEST (EditorThreads, TheWindowTicksAndSwitchesWhileTheHostSavesAndRestoresAndAud
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getIntAttribute ("language"), 1);
     EXPECT_EQ (xml->getIntAttribute ("page"), 1);
+
+    processor.timerCallback();
+    editor->timerCallback();
+    EXPECT_EQ (editor->referenceName, "reference") << "restores without a path keep the reference";
 
     editor.reset();
     platform::setUserSettingsFolderForThisProcess ({});
