@@ -1,8 +1,7 @@
 #include "tools/host/EditorShot.h"
 
+#include "tools/host/ComparisonRun.h"
 #include "tools/host/HostMessageLoop.h"
-#include "tools/host/HostedState.h"
-#include "tools/host/PluginRunner.h"
 
 #include <atomic>
 #include <ostream>
@@ -112,19 +111,10 @@ bool run (juce::AudioPluginInstance& instance, SignalSource& mix, const juce::Fi
     if (! instance.hasEditor())
         return (error = "the plug-in has no editor"), false;
 
+    // The language and page set before stay in the state.
     PluginRunner runner (instance);
-    juce::AudioProcessor::BusesLayout stereo;
-    stereo.inputBuses.add (juce::AudioChannelSet::stereo());
-    stereo.outputBuses.add (juce::AudioChannelSet::stereo());
-    if (! runner.prepare (stereo, settings.sampleRate, settings.blockSize, error))
+    if (! ComparisonRun::prepareSession (runner, instance, reference, settings.sampleRate, settings.blockSize, error))
         return false;
-
-    // As a reopened project does: the reference path arrives with the saved state, which keeps
-    // whatever else was set before (language, page).
-    auto state = HostedState::capture (instance);
-    if (! state.setPluginProperty ("refPath", reference.getFullPathName(), error))
-        return false;
-    state.restoreInto (instance);
 
     auto* editor = instance.createEditorIfNeeded();
     if (editor == nullptr)
