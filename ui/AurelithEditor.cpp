@@ -168,6 +168,8 @@ AurelithEditor::AurelithEditor (AurelithProcessor& owner)
     setLanguage (startLanguage, false);
     setPage (audioProcessor.uiPage.load());
 
+    // The background covers every pixel, so nothing under the window needs painting first.
+    setOpaque (true);
     setResizable (true, true);
     setResizeLimits (EditorLayout::minWidth, EditorLayout::minHeight, EditorLayout::maxWidth, EditorLayout::maxHeight);
     setSize (EditorLayout::openingWidth, EditorLayout::openingHeight);

@@ -140,10 +140,29 @@ private:
     float bandValue (int band, const char* suffix) const;
 
     // Painting steps (EditorPainting.cpp).
+    void drawStaticLayer (juce::Graphics& g);
+    void paintStaticLayer (juce::Graphics& g) const;
     void paintHeader (juce::Graphics& g) const;
     void paintStatusLine (juce::Graphics& g) const;
     void paintSidePanel (juce::Graphics& g) const;
     void paintBandTable (juce::Graphics& g) const;
+
+    // What paint draws the same in every frame (the background gradient and the panels behind
+    // the side panel, the EQ row and the band table), kept at the pixel scale of the last paint
+    // and redrawn only when the size, that scale or the page changes. Message thread.
+    struct StaticLayerKey
+    {
+        int width = -1, height = -1, page = -1;
+        float scale = 0.0f;
+
+        bool operator== (const StaticLayerKey& other) const noexcept
+        {
+            return width == other.width && height == other.height && page == other.page && scale == other.scale;
+        }
+    };
+
+    juce::Image staticLayer;
+    StaticLayerKey staticLayerKey;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AurelithEditor)
 };

@@ -105,15 +105,52 @@ juce::String AurelithEditor::getStatusText() const
 
 void AurelithEditor::paint (juce::Graphics& g)
 {
-    fillBackgroundGradient (g, getLocalBounds().toFloat());
+    drawStaticLayer (g);
     paintHeader (g);
     paintStatusLine (g);
     paintSidePanel (g);
 
     if (page == 0)
-    {
-        drawPanel (g, eqRowArea.toFloat(), eqRowCorner);
         paintBandTable (g);
+}
+
+void AurelithEditor::drawStaticLayer (juce::Graphics& g)
+{
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const StaticLayerKey key{getWidth(), getHeight(), page, scale};
+
+    if (! (key == staticLayerKey) || ! staticLayer.isValid())
+    {
+        staticLayerKey = key;
+        staticLayer = juce::Image (juce::Image::RGB, juce::jmax (1, juce::roundToInt ((float) getWidth() * scale)),
+                                   juce::jmax (1, juce::roundToInt ((float) getHeight() * scale)), false);
+        juce::Graphics layer (staticLayer);
+        layer.addTransform (juce::AffineTransform::scale (scale));
+        paintStaticLayer (layer);
+    }
+
+    g.drawImageTransformed (staticLayer, juce::AffineTransform::scale (1.0f / scale));
+}
+
+void AurelithEditor::paintStaticLayer (juce::Graphics& g) const
+{
+    fillBackgroundGradient (g, getLocalBounds().toFloat());
+    drawPanel (g, sidePanelArea.toFloat(), panelCorner);
+
+    if (page != 0)
+        return;
+
+    drawPanel (g, eqRowArea.toFloat(), eqRowCorner);
+
+    for (int i = 0; i < (int) bandRows.size(); ++i)
+    {
+        const auto cell = EditorLayout::bandTableCell (bandTableArea, (int) bandRows.size(), i);
+        const auto c = cell.toFloat();
+        g.setColour (Palette::panelFill);
+        g.fillRoundedRectangle (c, cellCorner);
+        g.setColour (Palette::panelOutline);
+        g.drawRoundedRectangle (c.getX() + 0.5f, c.getY() + 0.5f, (float) juce::jmax (0, cell.getWidth() - 1),
+                                (float) juce::jmax (0, cell.getHeight() - 1), cellCorner, 1.0f);
     }
 }
 
@@ -204,8 +241,6 @@ void AurelithEditor::paintSidePanel (juce::Graphics& g) const
     using namespace EditorModel;
     const auto& t = getUiText (language);
 
-    drawPanel (g, sidePanelArea.toFloat(), panelCorner);
-
     const auto& p = sidePanelArea;
     SidePanelCursor panel{g,
                           {p.getX() + sidePanelInsetX, p.getY() + sidePanelInsetY,
@@ -244,13 +279,6 @@ void AurelithEditor::paintBandTable (juce::Graphics& g) const
     {
         const auto& row = bandRows[(size_t) i];
         const auto cell = EditorLayout::bandTableCell (bandTableArea, numRows, i);
-        const auto c = cell.toFloat();
-
-        g.setColour (Palette::panelFill);
-        g.fillRoundedRectangle (c, cellCorner);
-        g.setColour (Palette::panelOutline);
-        g.drawRoundedRectangle (c.getX() + 0.5f, c.getY() + 0.5f, (float) juce::jmax (0, cell.getWidth() - 1),
-                                (float) juce::jmax (0, cell.getHeight() - 1), cellCorner, 1.0f);
 
         const int tx = cell.getX() + cellPadding;
         const int tw = juce::jmax (0, cell.getWidth() - 2 * cellPadding);
