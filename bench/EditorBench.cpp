@@ -13,6 +13,13 @@
 
 namespace
 {
+// One JUCE for the whole run, as in a host: the typeface list and the glyph caches are built once
+// (by the first opening) and kept, instead of being rebuilt by every benchmark's own initialiser.
+void keepJuceInitialised()
+{
+    static juce::ScopedJuceInitialiser_GUI juce;
+}
+
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 constexpr int blocksPerTick = 3; // 33 ms of audio at 48 kHz
@@ -57,7 +64,9 @@ void fillMixAnalysis (AurelithProcessor& processor)
 std::unique_ptr<ReferenceTrack> makeReference()
 {
     auto track = std::make_unique<ReferenceTrack>();
-    track->sourcePath = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Reference Master.wav").getFullPathName();
+    track->sourcePath = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getChildFile ("Reference Master.wav")
+                            .getFullPathName();
     track->sampleRate = sampleRate;
     track->lengthInSamples = (juce::int64) (referenceSeconds * sampleRate);
     track->durationSeconds = referenceSeconds;
@@ -109,7 +118,7 @@ struct Session
 // the editor's tick and the repaints it asked for, painted into an image as a peer would.
 void runFrames (benchmark::State& state, int page, float scale)
 {
-    juce::ScopedJuceInitialiser_GUI juce;
+    keepJuceInitialised();
     Session session;
     auto& processor = session.processor;
     AurelithEditor editor (processor);
@@ -120,6 +129,14 @@ void runFrames (benchmark::State& state, int page, float scale)
     juce::MidiBuffer midi;
     juce::Random random (3);
     int tick = 0;
+
+    // The first frame paints everything once (cached layers, glyphs); the frames measured are the
+    // ones that follow.
+    {
+        juce::Graphics g (frame);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        editor.paintEntireComponent (g, false);
+    }
 
     for (auto _ : state)
     {
@@ -136,7 +153,7 @@ void runFrames (benchmark::State& state, int page, float scale)
         processor.timerCallback();
         editor.timerCallback();
 
-        std::vector<juce::Rectangle<int>> dirty { editor.headerArea, editor.sidePanelArea };
+        std::vector<juce::Rectangle<int>> dirty{editor.headerArea, editor.sidePanelArea};
         if (page == 0)
         {
             dirty.push_back (editor.bandTableArea);
@@ -159,7 +176,7 @@ void runFrames (benchmark::State& state, int page, float scale)
         benchmark::DoNotOptimize (frame.getPixelData());
     }
 }
-}
+} // namespace
 
 static void BM_BaselineOneWindowFill (benchmark::State& state)
 {
@@ -188,11 +205,15 @@ BENCHMARK (BM_EditorFrameDynamicsPage)->Arg (1)->Arg (2)->Unit (benchmark::kMill
 
 static void BM_EditorPaintWhole (benchmark::State& state)
 {
-    juce::ScopedJuceInitialiser_GUI juce;
+    keepJuceInitialised();
     Session session;
     AurelithEditor editor (session.processor);
     editor.setPage ((int) state.range (0));
     juce::Image frame (juce::Image::ARGB, width, height, true);
+    {
+        juce::Graphics g (frame);
+        editor.paint (g);
+    }
     for (auto _ : state)
     {
         juce::Graphics g (frame);
@@ -207,7 +228,7 @@ BENCHMARK (BM_EditorPaintWhole)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond
 // benchmark alone, --benchmark_filter=Opening, for that figure).
 static void BM_EditorOpeningAndFirstFrame (benchmark::State& state)
 {
-    juce::ScopedJuceInitialiser_GUI juce;
+    keepJuceInitialised();
     Session session;
     juce::Image frame (juce::Image::ARGB, width, height, true);
     static double firstMs = -1.0;

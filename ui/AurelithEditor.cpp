@@ -19,9 +19,9 @@ constexpr float loadButtonFontSize = 16.0f;
 constexpr float bandTypeFontSize = 15.0f;
 constexpr int initialBand = 2;
 
-const juce::StringArray modeItems { "Average", "Live" };
-const juce::StringArray smoothingItems { "1/3 oct", "1/6 oct", "1/12 oct" };
-const juce::StringArray tiltItems { "Tilt 0", "Tilt 3 dB/oct", "Tilt 4.5 dB/oct" };
+const juce::StringArray modeItems{"Average", "Live"};
+const juce::StringArray smoothingItems{"1/3 oct", "1/6 oct", "1/12 oct"};
+const juce::StringArray tiltItems{"Tilt 0", "Tilt 3 dB/oct", "Tilt 4.5 dB/oct"};
 
 void setAccent (juce::Component& component, juce::Colour colour)
 {
@@ -49,12 +49,10 @@ void setUpBandSlider (juce::Slider& slider)
     slider.setSliderStyle (juce::Slider::LinearHorizontal);
     slider.setTextBoxStyle (juce::Slider::TextBoxRight, false, bandTextBoxWidth, bandTextBoxHeight);
 }
-}
+} // namespace
 
 AurelithEditor::AurelithEditor (AurelithProcessor& owner)
-    : juce::AudioProcessorEditor (owner),
-      audioProcessor (owner),
-      spectrumView (owner.parameters),
+    : juce::AudioProcessorEditor (owner), audioProcessor (owner), spectrumView (owner.parameters),
       mixIntegratedLufs (-std::numeric_limits<double>::infinity()),
       mixShortTermLufs (-std::numeric_limits<double>::infinity()),
       refIntegratedLufs (-std::numeric_limits<double>::infinity())
@@ -74,7 +72,7 @@ AurelithEditor::AurelithEditor (AurelithProcessor& owner)
     removeButton.setTooltip (getUiText (UiLanguage::english)[EditorModel::Text::removeReference]);
     removeButton.onClick = [this] { audioProcessor.clearReference(); };
 
-    for (auto* button : { &mixButton, &refButton })
+    for (auto* button : {&mixButton, &refButton})
         addAndMakeVisible (*button);
     setUpSegment (mixButton, juce::Button::ConnectedOnRight, Palette::mixCyan);
     setUpSegment (refButton, juce::Button::ConnectedOnLeft, Palette::refOrange);
@@ -99,7 +97,7 @@ AurelithEditor::AurelithEditor (AurelithProcessor& owner)
     modeBox.addItemList (modeItems, 1);
     smoothingBox.addItemList (smoothingItems, 1);
     tiltBox.addItemList (tiltItems, 1);
-    for (auto* box : { &modeBox, &smoothingBox, &tiltBox })
+    for (auto* box : {&modeBox, &smoothingBox, &tiltBox})
         addAndMakeVisible (*box);
     modeAttachment = std::make_unique<ComboBoxAttachment> (parameters, ParameterIds::mode, modeBox);
     smoothingAttachment = std::make_unique<ComboBoxAttachment> (parameters, ParameterIds::smoothing, smoothingBox);
@@ -143,9 +141,9 @@ AurelithEditor::AurelithEditor (AurelithProcessor& owner)
     bandTypeLabel.setJustificationType (juce::Justification::centredLeft);
     addAndMakeVisible (bandTypeLabel);
 
-    for (auto [slider, label, text] : { std::tuple (&freqSlider, &freqLabel, "Freq"),
-                                        std::tuple (&gainSlider, &gainLabel, "Gain"),
-                                        std::tuple (&qSlider, &qLabel, "Q") })
+    for (auto [slider, label, text] :
+         {std::tuple (&freqSlider, &freqLabel, "Freq"), std::tuple (&gainSlider, &gainLabel, "Gain"),
+          std::tuple (&qSlider, &qLabel, "Q")})
     {
         setUpBandSlider (*slider);
         addAndMakeVisible (*slider);
@@ -165,11 +163,13 @@ AurelithEditor::AurelithEditor (AurelithProcessor& owner)
 
     // The project's own choice first; a project without one opens in the language last chosen.
     const int savedLanguage = audioProcessor.uiLanguage.load();
-    const int startLanguage = savedLanguage != AurelithProcessor::noUiSetting ? savedLanguage
-                                                                                : SettingsFile::readLanguage();
+    const int startLanguage =
+        savedLanguage != AurelithProcessor::noUiSetting ? savedLanguage : SettingsFile::readLanguage();
     setLanguage (startLanguage, false);
     setPage (audioProcessor.uiPage.load());
 
+    // The background covers every pixel, so nothing under the window needs painting first.
+    setOpaque (true);
     setResizable (true, true);
     setResizeLimits (EditorLayout::minWidth, EditorLayout::minHeight, EditorLayout::maxWidth, EditorLayout::maxHeight);
     setSize (EditorLayout::openingWidth, EditorLayout::openingHeight);
@@ -262,7 +262,7 @@ void AurelithEditor::selectBand (int band)
     qSlider.setDoubleClickReturnValue (true, (double) defaults.q);
 
     const auto colour = bandColour (b);
-    for (auto* slider : { &freqSlider, &gainSlider, &qSlider })
+    for (auto* slider : {&freqSlider, &gainSlider, &qSlider})
         slider->setColour (juce::Slider::thumbColourId, colour);
     bandOnToggle.setColour (juce::ToggleButton::tickColourId, colour);
 
@@ -307,7 +307,7 @@ void AurelithEditor::applyLanguageTexts()
     tiltBox.changeItemText (1, t[Text::tiltNone]);
     tiltBox.changeItemText (2, t[Text::tilt3]);
     tiltBox.changeItemText (3, t[Text::tilt45]);
-    for (auto [box, id] : { std::pair (&modeBox, modeId), std::pair (&tiltBox, tiltId) })
+    for (auto [box, id] : {std::pair (&modeBox, modeId), std::pair (&tiltBox, tiltId)})
     {
         box->setSelectedId (0, juce::dontSendNotification);
         box->setSelectedId (id, juce::dontSendNotification);
@@ -332,10 +332,9 @@ void AurelithEditor::setPage (int newPage)
     spectrumView.setVisible (page == 0);
     dynamicsView.setVisible (page == 1);
 
-    for (juce::Component* c : std::initializer_list<juce::Component*> { &modeBox, &smoothingBox, &tiltBox, &eqButton,
-                                                                        &bandTypeLabel, &freqSlider, &gainSlider,
-                                                                        &qSlider, &freqLabel, &gainLabel, &qLabel,
-                                                                        &bandOnToggle, &flatEqButton })
+    for (juce::Component* c : std::initializer_list<juce::Component*>{
+             &modeBox, &smoothingBox, &tiltBox, &eqButton, &bandTypeLabel, &freqSlider, &gainSlider, &qSlider,
+             &freqLabel, &gainLabel, &qLabel, &bandOnToggle, &flatEqButton})
         c->setVisible (page == 0);
     for (auto& button : bandButtons)
         button.setVisible (page == 0);

@@ -22,9 +22,7 @@
 // Members are declared in the order they must be built; the destructor depends on the reverse:
 // every attachment goes before the control it drives, the look-and-feel outlives every child.
 // Controls and display state are public so tests and tools can inspect the window as it is.
-class AurelithEditor : public juce::AudioProcessorEditor,
-                       public juce::FileDragAndDropTarget,
-                       public juce::Timer
+class AurelithEditor : public juce::AudioProcessorEditor, public juce::FileDragAndDropTarget, public juce::Timer
 {
 public:
     explicit AurelithEditor (AurelithProcessor& processor);
@@ -64,38 +62,38 @@ public:
     AurelithProcessor& audioProcessor;
     AurelithLookAndFeel lookAndFeel;
     // Tooltips show only through a TooltipWindow, and inside a plug-in nothing else makes one.
-    juce::TooltipWindow tooltipWindow { this };
+    juce::TooltipWindow tooltipWindow{this};
 
     SpectrumView spectrumView;
     DynamicsView dynamicsView;
 
-    juce::TextButton loadButton { "Load Reference..." };
-    juce::TextButton removeButton { "X" };
-    juce::TextButton mixButton { "MIX" };
-    juce::TextButton refButton { "REF" };
-    juce::ToggleButton autoGainToggle { "Auto Gain Match" };
+    juce::TextButton loadButton{"Load Reference..."};
+    juce::TextButton removeButton{"X"};
+    juce::TextButton mixButton{"MIX"};
+    juce::TextButton refButton{"REF"};
+    juce::ToggleButton autoGainToggle{"Auto Gain Match"};
     juce::Slider trimSlider;
     juce::Label trimLabel;
     juce::ComboBox modeBox;
     juce::ComboBox smoothingBox;
     juce::ComboBox tiltBox;
-    juce::TextButton resetButton { "Reset Analysis" };
-    juce::TextButton englishButton { "EN" };
-    juce::TextButton thaiButton { "TH" };
-    juce::TextButton spectrumTab { "SPECTRUM" };
-    juce::TextButton dynamicsTab { "DYNAMICS" };
+    juce::TextButton resetButton{"Reset Analysis"};
+    juce::TextButton englishButton{"EN"};
+    juce::TextButton thaiButton{"TH"};
+    juce::TextButton spectrumTab{"SPECTRUM"};
+    juce::TextButton dynamicsTab{"DYNAMICS"};
 
     int page = 0;         // 0 spectrum, 1 dynamics
     int dynamicsTick = 0; // ticks since the dynamics page was opened
     int language = 0;     // 0 English, 1 Thai
 
-    juce::TextButton eqButton { "EQ" };
+    juce::TextButton eqButton{"EQ"};
     std::array<juce::TextButton, numEqBands> bandButtons;
     juce::Label bandTypeLabel;
     juce::Slider freqSlider, gainSlider, qSlider;
     juce::Label freqLabel, gainLabel, qLabel;
-    juce::ToggleButton bandOnToggle { "On" };
-    juce::TextButton flatEqButton { "Flat EQ" };
+    juce::ToggleButton bandOnToggle{"On"};
+    juce::TextButton flatEqButton{"Flat EQ"};
 
     using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
@@ -142,10 +140,29 @@ private:
     float bandValue (int band, const char* suffix) const;
 
     // Painting steps (EditorPainting.cpp).
+    void drawStaticLayer (juce::Graphics& g);
+    void paintStaticLayer (juce::Graphics& g) const;
     void paintHeader (juce::Graphics& g) const;
     void paintStatusLine (juce::Graphics& g) const;
     void paintSidePanel (juce::Graphics& g) const;
     void paintBandTable (juce::Graphics& g) const;
+
+    // What paint draws the same in every frame (the background gradient and the panels behind
+    // the side panel, the EQ row and the band table), kept at the pixel scale of the last paint
+    // and redrawn only when the size, that scale or the page changes. Message thread.
+    struct StaticLayerKey
+    {
+        int width = -1, height = -1, page = -1;
+        float scale = 0.0f;
+
+        bool operator== (const StaticLayerKey& other) const noexcept
+        {
+            return width == other.width && height == other.height && page == other.page && scale == other.scale;
+        }
+    };
+
+    juce::Image staticLayer;
+    StaticLayerKey staticLayerKey;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AurelithEditor)
 };

@@ -28,12 +28,12 @@ bool isReferenceFile (const juce::String& path)
 {
     return juce::File::createFileWithoutCheckingPath (path).hasFileExtension (referenceExtensions);
 }
-}
+} // namespace
 
 void AurelithEditor::openReferenceChooser()
 {
-    fileChooser = std::make_unique<juce::FileChooser> (getUiText (language)[EditorModel::Text::chooserTitle], juce::File(),
-                                                       chooserPatterns());
+    fileChooser = std::make_unique<juce::FileChooser> (getUiText (language)[EditorModel::Text::chooserTitle],
+                                                       juce::File(), chooserPatterns());
 
     fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                               [this] (const juce::FileChooser& chooser)

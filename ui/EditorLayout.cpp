@@ -49,13 +49,14 @@ constexpr int statusGapBeforeTabs = 28;
 constexpr int bandCellGap = 8;
 
 // A label of labelWidth, a small gap, and the slider over the rest less its right padding.
-void layOutSliderCell (juce::Rectangle<int> cell, int labelWidth, juce::Rectangle<int>& label, juce::Rectangle<int>& slider)
+void layOutSliderCell (juce::Rectangle<int> cell, int labelWidth, juce::Rectangle<int>& label,
+                       juce::Rectangle<int>& slider)
 {
     label = cell.removeFromLeft (labelWidth);
     cell.removeFromLeft (labelToSliderGap);
     slider = cell.withWidth (juce::jmax (0, cell.getWidth() - sliderRightPadding));
 }
-}
+} // namespace
 
 EditorLayout EditorLayout::compute (int width, int height, int page, int language, int loadTextWidth)
 {
@@ -144,11 +145,11 @@ juce::Rectangle<int> EditorLayout::statusArea (juce::Rectangle<int> header, juce
 {
     const int left = removeButton.getRight() + statusGapAfterRemove;
     const int right = spectrumTab.getX() - statusGapBeforeTabs;
-    return { juce::jmin (left, right), header.getY(), juce::jmax (0, right - left), header.getHeight() };
+    return {juce::jmin (left, right), header.getY(), juce::jmax (0, right - left), header.getHeight()};
 }
 
 juce::Rectangle<int> EditorLayout::bandTableCell (juce::Rectangle<int> table, int numCells, int index)
 {
     const int cellWidth = (table.getWidth() - bandCellGap * numCells + bandCellGap) / numCells;
-    return { table.getX() + index * (cellWidth + bandCellGap), table.getY(), cellWidth, table.getHeight() };
+    return {table.getX() + index * (cellWidth + bandCellGap), table.getY(), cellWidth, table.getHeight()};
 }

@@ -12,8 +12,8 @@ namespace EditorModel
 {
 namespace
 {
-constexpr double smoothingWidths[] = { 1.0 / 3.0, 1.0 / 6.0, 1.0 / 12.0 };
-constexpr double tilts[] = { 0.0, 3.0, 4.5 };
+constexpr double smoothingWidths[] = {1.0 / 3.0, 1.0 / 6.0, 1.0 / 12.0};
+constexpr double tilts[] = {0.0, 3.0, 4.5};
 
 constexpr float curveGainThresholdDb = 0.01f;
 constexpr float tintGainThresholdDb = 0.05f;
@@ -33,17 +33,17 @@ juce::String withValue (int language, int entry, const juce::String& value)
 {
     return getUiText (language)[entry].replace ("%s", value);
 }
-}
+} // namespace
 
 std::array<BandRow, numBandRows> makeBandRows()
 {
-    return { { { "SUB", "20-60", 20.0f, 60.0f },
-               { "LOW", "60-250", 60.0f, 250.0f },
-               { "LOW-MID", "250-500", 250.0f, 500.0f },
-               { "MID", "500-2k", 500.0f, 2000.0f },
-               { "HI-MID", "2k-6k", 2000.0f, 6000.0f },
-               { "HIGH", "6k-12k", 6000.0f, 12000.0f },
-               { "AIR", "12k-20k", 12000.0f, 20000.0f } } };
+    return {{{"SUB", "20-60", 20.0f, 60.0f},
+             {"LOW", "60-250", 60.0f, 250.0f},
+             {"LOW-MID", "250-500", 250.0f, 500.0f},
+             {"MID", "500-2k", 500.0f, 2000.0f},
+             {"HI-MID", "2k-6k", 2000.0f, 6000.0f},
+             {"HIGH", "6k-12k", 6000.0f, 12000.0f},
+             {"AIR", "12k-20k", 12000.0f, 20000.0f}}};
 }
 
 int choiceIndex (float rawValue) noexcept
@@ -109,7 +109,8 @@ void updateBandRows (std::array<BandRow, numBandRows>& rows, const std::vector<f
             }
         }
 
-        const bool enoughBelowCutoff = std::log (limit / row.lowHz) >= std::log (row.highHz / row.lowHz) / usableShareOfRow;
+        const bool enoughBelowCutoff =
+            std::log (limit / row.lowHz) >= std::log (row.highHz / row.lowHz) / usableShareOfRow;
 
         if (count > 0 && enoughBelowCutoff)
         {
@@ -173,7 +174,9 @@ StatusLineKind statusLineKind (bool loading, const juce::String& referenceName, 
 
 juce::String formatAnalysedTime (double seconds)
 {
-    const int s = std::isfinite (seconds) && seconds > 0.0 ? (int) juce::jmin (seconds, (double) std::numeric_limits<int>::max()) : 0;
+    const int s = std::isfinite (seconds) && seconds > 0.0
+                      ? (int) juce::jmin (seconds, (double) std::numeric_limits<int>::max())
+                      : 0;
     return juce::String::formatted ("%d:%02d", s / 60, s % 60);
 }
 
@@ -206,4 +209,4 @@ juce::String spectrumMessage (bool dragHover, bool hasReference, bool loadingRef
         return text[Text::playHint];
     return {};
 }
-}
+} // namespace EditorModel

@@ -54,7 +54,7 @@ constexpr int spectrumTab = 31;
 constexpr int dynamicsTab = 32;
 constexpr int dynamicsHelp = 58;
 constexpr int cutoffWarning = 59;
-}
+} // namespace Text
 
 // The seven rows of the band table, SUB to AIR, with no values yet.
 std::array<BandRow, numBandRows> makeBandRows();
@@ -120,4 +120,4 @@ juce::String cutoffMessage (float cutoffHz, int language);
 
 // Spectrum view hint, first match: a drag hovering, no reference at all, no mix analysis yet.
 juce::String spectrumMessage (bool dragHover, bool hasReference, bool loadingReference, bool hasMixCurve, int language);
-}
+} // namespace EditorModel

@@ -10,13 +10,13 @@ namespace
 {
 constexpr float logoSize = 46.0f;
 constexpr float logoCorner = 11.0f;
-const juce::Colour logoTopLeft { 0xff5b3fa8 };
-const juce::Colour logoBottomRight { 0xff2f8f86 };
+const juce::Colour logoTopLeft{0xff5b3fa8};
+const juce::Colour logoBottomRight{0xff2f8f86};
 constexpr float logoBarAlpha = 0.92f;
 constexpr float logoBarWidth = 5.0f;
 constexpr float logoBarCorner = 1.5f;
 constexpr float logoBarMaxHeight = 28.52f;
-constexpr float logoBarHeights[] = { 0.35f, 0.62f, 0.85f, 0.55f, 0.40f };
+constexpr float logoBarHeights[] = {0.35f, 0.62f, 0.85f, 0.55f, 0.40f};
 constexpr float logoBarLeft = 4.5f;
 constexpr float logoBarStride = 8.0f;
 constexpr float logoBarBottom = 36.0f;
@@ -83,15 +83,20 @@ struct SidePanelCursor
         const auto row = area.removeFromTop (largeValueHeight);
         g.setFont (uiFont (36.0f, juce::Font::bold));
         g.setColour (colour);
-        g.drawText (value, juce::Rectangle<int> (row.getX(), row.getY(), row.getWidth() - unitColumnWidth, row.getHeight()).toFloat(),
-                    juce::Justification::centredRight, true);
+        g.drawText (
+            value,
+            juce::Rectangle<int> (row.getX(), row.getY(), row.getWidth() - unitColumnWidth, row.getHeight()).toFloat(),
+            juce::Justification::centredRight, true);
         g.setFont (uiFont (14.0f, juce::Font::plain));
         g.setColour (Palette::textDim);
-        g.drawText (unit, juce::Rectangle<int> (row.getRight() - unitColumnWidth + unitGap, row.getY(), unitWidth, row.getHeight()).toFloat(),
-                    juce::Justification::centredLeft, true);
+        g.drawText (
+            unit,
+            juce::Rectangle<int> (row.getRight() - unitColumnWidth + unitGap, row.getY(), unitWidth, row.getHeight())
+                .toFloat(),
+            juce::Justification::centredLeft, true);
     }
 };
-}
+} // namespace
 
 juce::String AurelithEditor::getStatusText() const
 {
@@ -100,15 +105,52 @@ juce::String AurelithEditor::getStatusText() const
 
 void AurelithEditor::paint (juce::Graphics& g)
 {
-    fillBackgroundGradient (g, getLocalBounds().toFloat());
+    drawStaticLayer (g);
     paintHeader (g);
     paintStatusLine (g);
     paintSidePanel (g);
 
     if (page == 0)
-    {
-        drawPanel (g, eqRowArea.toFloat(), eqRowCorner);
         paintBandTable (g);
+}
+
+void AurelithEditor::drawStaticLayer (juce::Graphics& g)
+{
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const StaticLayerKey key{getWidth(), getHeight(), page, scale};
+
+    if (! (key == staticLayerKey) || ! staticLayer.isValid())
+    {
+        staticLayerKey = key;
+        staticLayer = juce::Image (juce::Image::RGB, juce::jmax (1, juce::roundToInt ((float) getWidth() * scale)),
+                                   juce::jmax (1, juce::roundToInt ((float) getHeight() * scale)), false);
+        juce::Graphics layer (staticLayer);
+        layer.addTransform (juce::AffineTransform::scale (scale));
+        paintStaticLayer (layer);
+    }
+
+    g.drawImageTransformed (staticLayer, juce::AffineTransform::scale (1.0f / scale));
+}
+
+void AurelithEditor::paintStaticLayer (juce::Graphics& g) const
+{
+    fillBackgroundGradient (g, getLocalBounds().toFloat());
+    drawPanel (g, sidePanelArea.toFloat(), panelCorner);
+
+    if (page != 0)
+        return;
+
+    drawPanel (g, eqRowArea.toFloat(), eqRowCorner);
+
+    for (int i = 0; i < (int) bandRows.size(); ++i)
+    {
+        const auto cell = EditorLayout::bandTableCell (bandTableArea, (int) bandRows.size(), i);
+        const auto c = cell.toFloat();
+        g.setColour (Palette::panelFill);
+        g.fillRoundedRectangle (c, cellCorner);
+        g.setColour (Palette::panelOutline);
+        g.drawRoundedRectangle (c.getX() + 0.5f, c.getY() + 0.5f, (float) juce::jmax (0, cell.getWidth() - 1),
+                                (float) juce::jmax (0, cell.getHeight() - 1), cellCorner, 1.0f);
     }
 }
 
@@ -118,33 +160,41 @@ void AurelithEditor::paintHeader (juce::Graphics& g) const
     const int half = h.getHeight() / 2;
     const int rest = h.getHeight() - half;
 
-    const juce::Rectangle<float> logo ((float) h.getX(), (float) (h.getY() + (h.getHeight() - (int) logoSize) / 2), logoSize, logoSize);
-    g.setGradientFill (juce::ColourGradient (logoTopLeft, logo.getTopLeft(), logoBottomRight, logo.getBottomRight(), false));
+    const juce::Rectangle<float> logo ((float) h.getX(), (float) (h.getY() + (h.getHeight() - (int) logoSize) / 2),
+                                       logoSize, logoSize);
+    g.setGradientFill (
+        juce::ColourGradient (logoTopLeft, logo.getTopLeft(), logoBottomRight, logo.getBottomRight(), false));
     g.fillRoundedRectangle (logo, logoCorner);
 
     g.setColour (juce::Colours::white.withAlpha (logoBarAlpha));
     for (int i = 0; i < (int) std::size (logoBarHeights); ++i)
     {
         const float height = logoBarMaxHeight * logoBarHeights[i];
-        g.fillRoundedRectangle (logo.getX() + logoBarLeft + logoBarStride * (float) i, logo.getY() + logoBarBottom - height,
-                                logoBarWidth, height, logoBarCorner);
+        g.fillRoundedRectangle (logo.getX() + logoBarLeft + logoBarStride * (float) i,
+                                logo.getY() + logoBarBottom - height, logoBarWidth, height, logoBarCorner);
     }
 
     auto maker = uiFont (13.0f, juce::Font::bold);
     maker.setExtraKerningFactor (makerKerning);
     g.setFont (maker);
     g.setColour (Palette::accentOrange);
-    g.drawText (makerName, juce::Rectangle<int> (h.getX() + titleLeft, h.getY() + 6, titleWidth, juce::jmax (0, half - 6)).toFloat(),
-                juce::Justification::bottomLeft, true);
+    g.drawText (
+        makerName,
+        juce::Rectangle<int> (h.getX() + titleLeft, h.getY() + 6, titleWidth, juce::jmax (0, half - 6)).toFloat(),
+        juce::Justification::bottomLeft, true);
 
     g.setFont (uiFont (24.0f, juce::Font::bold));
     g.setColour (Palette::textLight);
-    g.drawText (productName, juce::Rectangle<int> (h.getX() + titleLeft, h.getY() + half, titleWidth, juce::jmax (0, rest - 4)).toFloat(),
-                juce::Justification::topLeft, true);
+    g.drawText (
+        productName,
+        juce::Rectangle<int> (h.getX() + titleLeft, h.getY() + half, titleWidth, juce::jmax (0, rest - 4)).toFloat(),
+        juce::Justification::topLeft, true);
 
     g.setFont (makeFont (13.0f));
     g.setColour (Palette::textDim);
-    g.drawText (versionText, juce::Rectangle<int> (h.getX() + versionLeft, h.getY() + half, versionWidth, juce::jmax (0, rest - 6)).toFloat(),
+    g.drawText (versionText,
+                juce::Rectangle<int> (h.getX() + versionLeft, h.getY() + half, versionWidth, juce::jmax (0, rest - 6))
+                    .toFloat(),
                 juce::Justification::centredLeft, true);
 }
 
@@ -191,11 +241,11 @@ void AurelithEditor::paintSidePanel (juce::Graphics& g) const
     using namespace EditorModel;
     const auto& t = getUiText (language);
 
-    drawPanel (g, sidePanelArea.toFloat(), panelCorner);
-
     const auto& p = sidePanelArea;
-    SidePanelCursor panel { g, { p.getX() + sidePanelInsetX, p.getY() + sidePanelInsetY, juce::jmax (0, p.getWidth() - 2 * sidePanelInsetX),
-                                  juce::jmax (0, p.getHeight() - 2 * sidePanelInsetY) } };
+    SidePanelCursor panel{g,
+                          {p.getX() + sidePanelInsetX, p.getY() + sidePanelInsetY,
+                           juce::jmax (0, p.getWidth() - 2 * sidePanelInsetX),
+                           juce::jmax (0, p.getHeight() - 2 * sidePanelInsetY)}};
 
     panel.caption (t[Text::mixIntegrated], Palette::mixCyan);
     panel.largeValue (formatOrDash (mixIntegratedLufs), Palette::textLight, "LUFS");
@@ -217,8 +267,8 @@ void AurelithEditor::paintSidePanel (juce::Graphics& g) const
     panel.gap (helpGap);
 
     if (panel.area.getHeight() > helpMinimumRoom)
-        g.drawFittedText (t[page == 1 ? Text::dynamicsHelp : Text::spectrumHelp], panel.area.removeFromTop (helpMaxHeight),
-                          juce::Justification::topLeft, helpMaxLines, 0.0f);
+        g.drawFittedText (t[page == 1 ? Text::dynamicsHelp : Text::spectrumHelp],
+                          panel.area.removeFromTop (helpMaxHeight), juce::Justification::topLeft, helpMaxLines, 0.0f);
 }
 
 void AurelithEditor::paintBandTable (juce::Graphics& g) const
@@ -229,13 +279,6 @@ void AurelithEditor::paintBandTable (juce::Graphics& g) const
     {
         const auto& row = bandRows[(size_t) i];
         const auto cell = EditorLayout::bandTableCell (bandTableArea, numRows, i);
-        const auto c = cell.toFloat();
-
-        g.setColour (Palette::panelFill);
-        g.fillRoundedRectangle (c, cellCorner);
-        g.setColour (Palette::panelOutline);
-        g.drawRoundedRectangle (c.getX() + 0.5f, c.getY() + 0.5f, (float) juce::jmax (0, cell.getWidth() - 1),
-                                (float) juce::jmax (0, cell.getHeight() - 1), cellCorner, 1.0f);
 
         const int tx = cell.getX() + cellPadding;
         const int tw = juce::jmax (0, cell.getWidth() - 2 * cellPadding);
@@ -254,7 +297,8 @@ void AurelithEditor::paintBandTable (juce::Graphics& g) const
         if (row.hasValue)
         {
             g.setColour (EditorModel::bandValueColour (row.differenceDb));
-            g.drawText (formatSignedDb (row.differenceDb, 1) + " dB", valueArea.toFloat(), juce::Justification::centred, true);
+            g.drawText (formatSignedDb (row.differenceDb, 1) + " dB", valueArea.toFloat(), juce::Justification::centred,
+                        true);
         }
         else
         {

@@ -13,7 +13,7 @@ constexpr double fallbackEqSampleRate = 48000.0;
 constexpr double analysedSecondsPerBlock = 0.1;
 constexpr float bandTintAmount = 0.7f;
 constexpr float onThreshold = 0.5f;
-}
+} // namespace
 
 float AurelithEditor::parameterValue (const juce::String& parameterId) const
 {
@@ -29,7 +29,8 @@ float AurelithEditor::bandValue (int band, const char* suffix) const
 void AurelithEditor::timerCallback()
 {
     const int modeIndex = EditorModel::choiceIndex (parameterValue (ParameterIds::mode));
-    const double widthOctaves = EditorModel::smoothingWidthOctaves (EditorModel::choiceIndex (parameterValue (ParameterIds::smoothing)));
+    const double widthOctaves =
+        EditorModel::smoothingWidthOctaves (EditorModel::choiceIndex (parameterValue (ParameterIds::smoothing)));
     const double tiltDb = EditorModel::tiltDbPerOctave (EditorModel::choiceIndex (parameterValue (ParameterIds::tilt)));
     const bool monitorOn = parameterValue (ParameterIds::monitor) > onThreshold;
     const bool eqOn = parameterValue (ParameterIds::eqOn) > onThreshold;
@@ -61,8 +62,8 @@ void AurelithEditor::timerCallback()
     }
 
     const float cutoffHz = ref != nullptr ? (float) ref->cutoffFrequency : 0.0f;
-    spectrumView.message = EditorModel::spectrumMessage (dragHover, ref != nullptr, audioProcessor.loadingReference.load(),
-                                                         hasMixCurve, language);
+    spectrumView.message = EditorModel::spectrumMessage (dragHover, ref != nullptr,
+                                                         audioProcessor.loadingReference.load(), hasMixCurve, language);
     spectrumView.refCutoffHz = cutoffHz > 0.0f ? cutoffHz : 0.0f;
     spectrumView.cutoffMessage = EditorModel::cutoffMessage (cutoffHz, language);
     spectrumView.setCurves (hasMixCurve ? &mixCurve : nullptr, hasRefCurve ? &refCurve : nullptr,
@@ -98,13 +99,14 @@ void AurelithEditor::computeEqCurve()
         if (! EditorModel::bandShapesCurve (bandValue (band, "On") > onThreshold, gainDb))
             continue;
 
-        const auto c = makeEqCoefficients (eqBandType (band), bandValue (band, "Freq"), gainDb, bandValue (band, "Q"), rate);
+        const auto c =
+            makeEqCoefficients (eqBandType (band), bandValue (band, "Freq"), gainDb, bandValue (band, "Q"), rate);
         EditorModel::addBandResponse (c, rate, frequencies, eqCurve);
     }
 }
 
-void AurelithEditor::computeAnalysisCurves (const ReferenceTrack* ref, int modeIndex, double widthOctaves, double tiltDb,
-                                            bool eqOn, double analysisRate)
+void AurelithEditor::computeAnalysisCurves (const ReferenceTrack* ref, int modeIndex, double widthOctaves,
+                                            double tiltDb, bool eqOn, double analysisRate)
 {
     const auto& frequencies = spectrumView.frequencies;
     const bool averageMode = modeIndex == 0;
@@ -185,9 +187,11 @@ void AurelithEditor::updateWidgetStates (const ReferenceTrack* ref, bool monitor
     // A band that changes the sound is tinted with its colour.
     for (int band = 0; band < numEqBands; ++band)
     {
-        const bool tinted = EditorModel::bandButtonTinted (bandValue (band, "On") > onThreshold, bandValue (band, "Gain"));
-        const auto fill = tinted ? Palette::bandColours[(size_t) band].interpolatedWith (UiColours::controlFill, bandTintAmount)
-                                 : UiColours::controlFill;
+        const bool tinted =
+            EditorModel::bandButtonTinted (bandValue (band, "On") > onThreshold, bandValue (band, "Gain"));
+        const auto fill =
+            tinted ? Palette::bandColours[(size_t) band].interpolatedWith (UiColours::controlFill, bandTintAmount)
+                   : UiColours::controlFill;
         bandButtons[(size_t) band].setColour (juce::TextButton::buttonColourId, fill);
     }
 }

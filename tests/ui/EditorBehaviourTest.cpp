@@ -23,10 +23,19 @@ struct HostRecorder : juce::AudioProcessorListener
         return parameter != nullptr ? parameter->paramID : juce::String();
     }
 
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { changes.add (idOf (index)); }
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
+    {
+        changes.add (idOf (index));
+    }
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { begun.add (idOf (index)); }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { ended.add (idOf (index)); }
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
+    {
+        begun.add (idOf (index));
+    }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
+    {
+        ended.add (idOf (index));
+    }
 
     AurelithProcessor& processor;
     juce::StringArray begun, ended, changes;
@@ -55,7 +64,7 @@ juce::MemoryBlock stateWithLanguage (AurelithProcessor& processor, const char* l
     juce::AudioProcessor::copyXmlToBinary (*xml, block);
     return block;
 }
-}
+} // namespace
 
 TEST_F (EditorTest, SelectBandClampsAndAttachesTheRowToThatBandsParameters)
 {
@@ -69,7 +78,7 @@ TEST_F (EditorTest, SelectBandClampsAndAttachesTheRowToThatBandsParameters)
     {
         int requested, selected, parameterNumber;
         const char* type;
-    } cases[] = { { 9, 6, 6, "High Shelf" }, { 5, 5, 7, "Bell" }, { -3, 0, 1, "Low Shelf" } };
+    } cases[] = {{9, 6, 6, "High Shelf"}, {5, 5, 7, "Bell"}, {-3, 0, 1, "Low Shelf"}};
 
     for (const auto& c : cases)
     {
@@ -103,10 +112,10 @@ TEST_F (EditorTest, TheProjectsLanguageWinsOverTheSettingsFile)
         int settingsLanguage;      // -1: no settings file
         int expected;
     } cases[] = {
-        { "state Thai, settings English", "1", 0, 1 },
-        { "no state, settings Thai", nullptr, 1, 1 },
-        { "state 7", "7", 1, 0 },
-        { "no state, no settings file", nullptr, -1, 0 },
+        {"state Thai, settings English", "1", 0, 1},
+        {"no state, settings Thai", nullptr, 1, 1},
+        {"state 7", "7", 1, 0},
+        {"no state, no settings file", nullptr, -1, 0},
     };
 
     for (const auto& c : cases)
@@ -172,9 +181,9 @@ TEST_F (EditorTest, SwitchingTheLanguageKeepsTheBoxesSelectionAndChangesNoParame
 TEST_F (EditorTest, TheDynamicsPageHidesTheSpectrumControlsAndBackRestoresThem)
 {
     auto editor = openEditor();
-    const juce::Component* spectrumControls[] = { &editor->modeBox, &editor->smoothingBox, &editor->tiltBox,
-                                                  &editor->eqButton, &editor->freqSlider, &editor->flatEqButton,
-                                                  &editor->bandButtons[6], &editor->spectrumView };
+    const juce::Component* spectrumControls[] = {&editor->modeBox,        &editor->smoothingBox, &editor->tiltBox,
+                                                 &editor->eqButton,       &editor->freqSlider,   &editor->flatEqButton,
+                                                 &editor->bandButtons[6], &editor->spectrumView};
 
     editor->setPage (1);
     EXPECT_EQ (processor->uiPage.load(), 1);
@@ -214,22 +223,22 @@ TEST_F (EditorTest, DropsLoadTheFirstReferenceFileAndHoverShowsTheHint)
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory);
     const auto path = [&] (const char* name) { return folder.getChildFile (name).getFullPathName(); };
 
-    EXPECT_FALSE (editor->isInterestedInFileDrag ({ path ("cover.png") }));
-    EXPECT_FALSE (editor->isInterestedInFileDrag ({ path ("notes.txt"), path ("wav") }));
-    EXPECT_TRUE (editor->isInterestedInFileDrag ({ path ("notes.txt"), path ("Mix.WAV") }));
+    EXPECT_FALSE (editor->isInterestedInFileDrag ({path ("cover.png")}));
+    EXPECT_FALSE (editor->isInterestedInFileDrag ({path ("notes.txt"), path ("wav")}));
+    EXPECT_TRUE (editor->isInterestedInFileDrag ({path ("notes.txt"), path ("Mix.WAV")}));
 
-    editor->fileDragEnter ({ path ("Mix.WAV") }, 10, 10);
+    editor->fileDragEnter ({path ("Mix.WAV")}, 10, 10);
     EXPECT_TRUE (editor->dragHover);
     editor->timerCallback();
     EXPECT_EQ (editor->spectrumView.message, getUiText (0)[EditorModel::Text::dropHint]);
-    editor->fileDragExit ({ path ("Mix.WAV") });
+    editor->fileDragExit ({path ("Mix.WAV")});
     EXPECT_FALSE (editor->dragHover);
     editor->timerCallback();
     EXPECT_EQ (editor->spectrumView.message, getUiText (0)[EditorModel::Text::loadHint]);
 
     // None of them exists: the loader names the one it was given in its status.
-    editor->fileDragEnter ({ path ("Mix.WAV") }, 10, 10);
-    editor->filesDropped ({ path ("notes.txt"), path ("Mix.WAV"), path ("ref.mp3") }, 10, 10);
+    editor->fileDragEnter ({path ("Mix.WAV")}, 10, 10);
+    editor->filesDropped ({path ("notes.txt"), path ("Mix.WAV"), path ("ref.mp3")}, 10, 10);
     EXPECT_FALSE (editor->dragHover);
     const auto status = processor->getStatus();
     EXPECT_EQ (status.code, "notFound");
@@ -256,8 +265,8 @@ TEST_F (EditorTest, FlatEqSendsTwentyEightGesturesInBandOrder)
     editor->flatEqButton.onClick(); // the click as the button delivers it
 
     juce::StringArray expected;
-    for (int parameterNumber : { 1, 2, 3, 4, 5, 7, 6 })
-        for (const char* suffix : { "Gain", "Freq", "Q", "On" })
+    for (int parameterNumber : {1, 2, 3, 4, 5, 7, 6})
+        for (const char* suffix : {"Gain", "Freq", "Q", "On"})
             expected.add ("b" + juce::String (parameterNumber) + suffix);
     EXPECT_EQ (host.begun, expected);
     EXPECT_EQ (host.ended, expected);
@@ -310,7 +319,7 @@ TEST_F (EditorTest, TheDynamicsPageIsFedOnEveryThirdTickFromItsFirst)
         if (editor->dynamicsView.getMixStats().seconds != marker.seconds)
             fedTicks.add (tick);
     }
-    EXPECT_EQ (fedTicks, juce::Array<int> ({ 0, 3, 6 }));
+    EXPECT_EQ (fedTicks, juce::Array<int> ({0, 3, 6}));
 
     editor->setPage (0);
     editor->dynamicsView.setData (marker, nullptr, 0.0f, 0.0, 0);
@@ -349,12 +358,13 @@ TEST_F (EditorTest, ATickThatCannotHaveTheAnalysisLockKeepsTheLastCurvesAndRetur
 
     // A host thread restoring state holds the lock, for as long as it likes.
     juce::WaitableEvent locked, release;
-    std::thread host ([&]
-    {
-        const juce::ScopedLock lock (processor->analysisLock);
-        locked.signal();
-        release.wait (60000);
-    });
+    std::thread host (
+        [&]
+        {
+            const juce::ScopedLock lock (processor->analysisLock);
+            locked.signal();
+            release.wait (60000);
+        });
     ASSERT_TRUE (locked.wait (10000));
 
     // What the host thread changes meanwhile must not reach this tick.

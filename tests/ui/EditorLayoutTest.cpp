@@ -21,45 +21,45 @@ void expectBounds (std::initializer_list<Bound> bounds)
 }
 
 constexpr int narrowText = 120; // a Load Reference text narrower than the button's 130 px of room
-}
+} // namespace
 
 TEST (EditorLayout, OpeningSizeInEnglishOnTheSpectrumPage)
 {
     const auto l = EditorLayout::compute (1300, 880, 0, 0, narrowText);
     expectBounds ({
-        { "headerArea", l.headerArea, { 14, 0, 1272, 72 } },
-        { "thaiButton", l.thaiButton, { 1234, 16, 52, 40 } },
-        { "englishButton", l.englishButton, { 1182, 16, 52, 40 } },
-        { "dynamicsTab", l.dynamicsTab, { 1042, 16, 124, 40 } },
-        { "spectrumTab", l.spectrumTab, { 918, 16, 124, 40 } },
-        { "loadButton", l.loadButton, { 254, 16, 170, 40 } },
-        { "removeButton", l.removeButton, { 430, 16, 36, 40 } },
-        { "mixButton", l.mixButton, { 14, 77, 72, 38 } },
-        { "refButton", l.refButton, { 86, 77, 72, 38 } },
-        { "autoGainToggle", l.autoGainToggle, { 176, 77, 176, 38 } },
-        { "trimLabel", l.trimLabel, { 352, 77, 76, 38 } },
-        { "trimSlider", l.trimSlider, { 428, 77, 200, 38 } },
-        { "modeBox", l.modeBox, { 710, 77, 140, 38 } },
-        { "smoothingBox", l.smoothingBox, { 856, 77, 110, 38 } },
-        { "tiltBox", l.tiltBox, { 972, 77, 156, 38 } },
-        { "resetButton", l.resetButton, { 1136, 77, 150, 38 } },
-        { "bandTableArea", l.bandTableArea, { 14, 790, 1272, 76 } },
-        { "eqRowArea", l.eqRowArea, { 14, 722, 1272, 60 } },
-        { "eqButton", l.eqButton, { 28, 734, 60, 36 } },
-        { "bandTypeLabel", l.bandTypeLabel, { 402, 734, 96, 36 } },
-        { "freqLabel", l.freqLabel, { 498, 734, 44, 36 } },
-        { "freqSlider", l.freqSlider, { 546, 734, 143, 36 } },
-        { "gainLabel", l.gainLabel, { 699, 734, 44, 36 } },
-        { "gainSlider", l.gainSlider, { 747, 734, 143, 36 } },
-        { "qLabel", l.qLabel, { 900, 734, 22, 36 } },
-        { "qSlider", l.qSlider, { 926, 734, 165, 36 } },
-        { "bandOnToggle", l.bandOnToggle, { 1106, 734, 64, 36 } },
-        { "flatEqButton", l.flatEqButton, { 1180, 734, 92, 36 } },
-        { "sidePanelArea", l.sidePanelArea, { 1006, 128, 280, 586 } },
-        { "spectrumView", l.pageView, { 14, 128, 984, 586 } },
+        {"headerArea", l.headerArea, {14, 0, 1272, 72}},
+        {"thaiButton", l.thaiButton, {1234, 16, 52, 40}},
+        {"englishButton", l.englishButton, {1182, 16, 52, 40}},
+        {"dynamicsTab", l.dynamicsTab, {1042, 16, 124, 40}},
+        {"spectrumTab", l.spectrumTab, {918, 16, 124, 40}},
+        {"loadButton", l.loadButton, {254, 16, 170, 40}},
+        {"removeButton", l.removeButton, {430, 16, 36, 40}},
+        {"mixButton", l.mixButton, {14, 77, 72, 38}},
+        {"refButton", l.refButton, {86, 77, 72, 38}},
+        {"autoGainToggle", l.autoGainToggle, {176, 77, 176, 38}},
+        {"trimLabel", l.trimLabel, {352, 77, 76, 38}},
+        {"trimSlider", l.trimSlider, {428, 77, 200, 38}},
+        {"modeBox", l.modeBox, {710, 77, 140, 38}},
+        {"smoothingBox", l.smoothingBox, {856, 77, 110, 38}},
+        {"tiltBox", l.tiltBox, {972, 77, 156, 38}},
+        {"resetButton", l.resetButton, {1136, 77, 150, 38}},
+        {"bandTableArea", l.bandTableArea, {14, 790, 1272, 76}},
+        {"eqRowArea", l.eqRowArea, {14, 722, 1272, 60}},
+        {"eqButton", l.eqButton, {28, 734, 60, 36}},
+        {"bandTypeLabel", l.bandTypeLabel, {402, 734, 96, 36}},
+        {"freqLabel", l.freqLabel, {498, 734, 44, 36}},
+        {"freqSlider", l.freqSlider, {546, 734, 143, 36}},
+        {"gainLabel", l.gainLabel, {699, 734, 44, 36}},
+        {"gainSlider", l.gainSlider, {747, 734, 143, 36}},
+        {"qLabel", l.qLabel, {900, 734, 22, 36}},
+        {"qSlider", l.qSlider, {926, 734, 165, 36}},
+        {"bandOnToggle", l.bandOnToggle, {1106, 734, 64, 36}},
+        {"flatEqButton", l.flatEqButton, {1180, 734, 92, 36}},
+        {"sidePanelArea", l.sidePanelArea, {1006, 128, 280, 586}},
+        {"spectrumView", l.pageView, {14, 128, 984, 586}},
     });
 
-    const int bandX[] = { 100, 142, 184, 226, 268, 310, 352 };
+    const int bandX[] = {100, 142, 184, 226, 268, 310, 352};
     for (int i = 0; i < EditorLayout::numBandButtons; ++i)
         EXPECT_EQ (l.bandButtons[(size_t) i], R (bandX[i], 734, 38, 36)) << "band button " << i;
 }
@@ -68,12 +68,12 @@ TEST (EditorLayout, ThaiOnTheDynamicsPageWidensTheTrimLabelAndDropsTheEqRow)
 {
     const auto l = EditorLayout::compute (1300, 880, 1, 1, narrowText);
     expectBounds ({
-        { "trimLabel", l.trimLabel, { 352, 77, 112, 38 } },
-        { "trimSlider", l.trimSlider, { 464, 77, 200, 38 } },
-        { "sidePanelArea", l.sidePanelArea, { 1006, 128, 280, 738 } },
-        { "dynamicsView", l.pageView, { 14, 128, 984, 738 } },
-        { "bandTableArea", l.bandTableArea, {} },
-        { "eqRowArea", l.eqRowArea, {} },
+        {"trimLabel", l.trimLabel, {352, 77, 112, 38}},
+        {"trimSlider", l.trimSlider, {464, 77, 200, 38}},
+        {"sidePanelArea", l.sidePanelArea, {1006, 128, 280, 738}},
+        {"dynamicsView", l.pageView, {14, 128, 984, 738}},
+        {"bandTableArea", l.bandTableArea, {}},
+        {"eqRowArea", l.eqRowArea, {}},
     });
 }
 
@@ -81,8 +81,8 @@ TEST (EditorLayout, MinimumSizeOnTheSpectrumPage)
 {
     const auto l = EditorLayout::compute (EditorLayout::minWidth, EditorLayout::minHeight, 0, 0, narrowText);
     expectBounds ({
-        { "sidePanelArea", l.sidePanelArea, { 966, 128, 280, 506 } },
-        { "spectrumView", l.pageView, { 14, 128, 944, 506 } },
+        {"sidePanelArea", l.sidePanelArea, {966, 128, 280, 506}},
+        {"spectrumView", l.pageView, {14, 128, 944, 506}},
     });
     EXPECT_EQ (l.freqSlider.getWidth(), 130);
     EXPECT_EQ (l.qSlider.getWidth(), 152);
@@ -109,7 +109,7 @@ TEST (EditorLayout, StatusLineLiesBetweenTheRemoveButtonAndTheTabs)
 TEST (EditorLayout, BandTableCellsShareTheWidthWithEightPixelGaps)
 {
     const R table (14, 790, 1272, 76);
-    const int cellX[] = { 14, 196, 378, 560, 742, 924, 1106 };
+    const int cellX[] = {14, 196, 378, 560, 742, 924, 1106};
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ (EditorLayout::bandTableCell (table, 7, i), R (cellX[i], 790, 174, 76)) << "cell " << i;
 }

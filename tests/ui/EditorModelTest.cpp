@@ -28,7 +28,7 @@ const BandRow& row (const std::array<BandRow, numBandRows>& rows, const char* na
             return r;
     throw std::runtime_error ("no such row");
 }
-}
+} // namespace
 
 TEST (EditorModel, BandTableCutRules)
 {
@@ -43,12 +43,12 @@ TEST (EditorModel, BandTableCutRules)
         bool highCut, highValue, airCut, airValue;
     } cases[] = {
         // AIR's limit 15520 Hz keeps more than a third of its log width: a value, marked cut.
-        { "cutoff 16 kHz", 16000.0f, true, false, true, true, true },
+        {"cutoff 16 kHz", 16000.0f, true, false, true, true, true},
         // AIR's limit 12610 Hz keeps too little: no value, still marked cut.
-        { "cutoff 13 kHz", 13000.0f, true, false, true, true, false },
-        { "no cutoff", 0.0f, true, false, true, false, true },
-        { "cut reference, no mix analysis", 13000.0f, false, false, false, true, false },
-        { "no reference", 0.0f, false, false, false, false, false },
+        {"cutoff 13 kHz", 13000.0f, true, false, true, true, false},
+        {"no cutoff", 0.0f, true, false, true, false, true},
+        {"cut reference, no mix analysis", 13000.0f, false, false, false, true, false},
+        {"no reference", 0.0f, false, false, false, false, false},
     };
 
     for (const auto& c : cases)
@@ -88,8 +88,8 @@ TEST (EditorModel, EqCurveAndTintThresholds)
         float gainDb;
         bool on, shapesCurve, tinted;
     } cases[] = {
-        { 0.005f, true, false, false }, { 0.03f, true, true, false },  { -0.03f, true, true, false },
-        { 0.05f, true, true, true },    { -0.05f, true, true, true },  { 6.0f, false, false, false },
+        {0.005f, true, false, false}, {0.03f, true, true, false}, {-0.03f, true, true, false},
+        {0.05f, true, true, true},    {-0.05f, true, true, true}, {6.0f, false, false, false},
     };
 
     for (const auto& c : cases)
@@ -101,7 +101,7 @@ TEST (EditorModel, EqCurveAndTintThresholds)
 
 TEST (EditorModel, BandResponseMatchesTheBellsGainAtItsCentre)
 {
-    const std::vector<float> f { 20.0f, 1000.0f, 20000.0f };
+    const std::vector<float> f{20.0f, 1000.0f, 20000.0f};
     std::vector<float> curve (f.size(), 0.0f);
     addBandResponse (makeEqCoefficients (1, 1000.0, 6.0, 1.0, 48000.0), 48000.0, f, curve);
     EXPECT_NEAR (curve[1], 6.0f, 0.01f);
@@ -126,7 +126,7 @@ TEST (EditorModel, DisplayTablesClampTheirChoice)
 
 TEST (EditorModel, StatusTextForEveryCode)
 {
-    for (int language : { UiLanguage::english, UiLanguage::thai })
+    for (int language : {UiLanguage::english, UiLanguage::thai})
     {
         const auto& t = getUiText (language);
         const struct
@@ -135,15 +135,15 @@ TEST (EditorModel, StatusTextForEveryCode)
             const char* detail;
             juce::String expected;
         } cases[] = {
-            { "loading", "song.wav", t[Text::analysing].replace ("%s", "song.wav") },
-            { "loaded", "song.wav", "song.wav" },
-            { "notFound", "/music/gone.wav", t[Text::fileNotFound].replace ("%s", "/music/gone.wav") },
-            { "errOpen", "", t[Text::cannotOpen] },
-            { "errEmpty", "", t[Text::fileEmpty] },
-            { "errTooLong", "30", t[Text::fileTooLong].replace ("%s", "30") },
-            { "noRef", "", t[Text::noReference] },
-            { "", "", t[Text::noReference] },
-            { "errDisk", "x", t[Text::otherError].replace ("%s", "errDisk") },
+            {"loading", "song.wav", t[Text::analysing].replace ("%s", "song.wav")},
+            {"loaded", "song.wav", "song.wav"},
+            {"notFound", "/music/gone.wav", t[Text::fileNotFound].replace ("%s", "/music/gone.wav")},
+            {"errOpen", "", t[Text::cannotOpen]},
+            {"errEmpty", "", t[Text::fileEmpty]},
+            {"errTooLong", "30", t[Text::fileTooLong].replace ("%s", "30")},
+            {"noRef", "", t[Text::noReference]},
+            {"", "", t[Text::noReference]},
+            {"errDisk", "x", t[Text::otherError].replace ("%s", "errDisk")},
         };
 
         for (const auto& c : cases)
@@ -162,16 +162,16 @@ TEST (EditorModel, ReferenceNameDropsFolderAndExtension)
         const char* expected;
     } cases[] = {
 #if JUCE_WINDOWS
-        { "C:\\Music\\Mixes\\Song One.wav", "Song One" },
-        { "C:\\Music\\v1.2\\song", "song" },
+        {"C:\\Music\\Mixes\\Song One.wav", "Song One"},
+        {"C:\\Music\\v1.2\\song", "song"},
 #else
-        { "/home/me/Music/Song One.wav", "Song One" },
-        { "/home/me/v1.2/song", "song" },
-        { "/home/me/Music/back\\slash.flac", "back\\slash" }, // a backslash is a plain character here
+        {"/home/me/Music/Song One.wav", "Song One"},
+        {"/home/me/v1.2/song", "song"},
+        {"/home/me/Music/back\\slash.flac", "back\\slash"}, // a backslash is a plain character here
 #endif
-        { "song.final.mp3", "song.final" },
-        { "song", "song" },
-        { ".hidden", ".hidden" },
+        {"song.final.mp3", "song.final"},
+        {"song", "song"},
+        {".hidden", ".hidden"},
     };
 
     for (const auto& c : cases)
@@ -191,7 +191,8 @@ TEST (EditorModel, ShortTermNeedsThreeSecondsOfEnergies)
 TEST (EditorModel, StatusLineKindAndSidePanelTexts)
 {
     EXPECT_EQ (statusLineKind (true, "Old", "loading"), StatusLineKind::loading);
-    EXPECT_EQ (statusLineKind (false, "Old", "errOpen"), StatusLineKind::reference) << "a failed new load keeps the old name";
+    EXPECT_EQ (statusLineKind (false, "Old", "errOpen"), StatusLineKind::reference)
+        << "a failed new load keeps the old name";
     EXPECT_EQ (statusLineKind (false, "", "errOpen"), StatusLineKind::error);
     EXPECT_EQ (statusLineKind (false, "", "notFound"), StatusLineKind::error);
     EXPECT_EQ (statusLineKind (false, "", "noRef"), StatusLineKind::plain);

@@ -9,7 +9,8 @@ namespace
 constexpr int colourTolerance = 24;
 
 // Whether any pixel of area in image is within tolerance of colour.
-bool anyPixelNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance = colourTolerance)
+bool anyPixelNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour,
+                   int tolerance = colourTolerance)
 {
     area = area.getIntersection (image.getBounds());
     for (int y = area.getY(); y < area.getBottom(); ++y)
@@ -25,16 +26,17 @@ snapshot::ImageTolerance editorTolerance (const AurelithEditor& editor)
 {
     snapshot::ImageTolerance tolerance;
     const auto& header = editor.headerArea;
-    tolerance.ignoredAreas.push_back ({ header.getX() + 176, header.getY() + 36, 44, 30 }); // version
+    tolerance.ignoredAreas.push_back ({header.getX() + 176, header.getY() + 36, 44, 30}); // version
     for (int i = 0; i < (int) editor.bandRows.size(); ++i)
     {
         const auto cell = EditorLayout::bandTableCell (editor.bandTableArea, (int) editor.bandRows.size(), i);
-        tolerance.ignoredAreas.push_back ({ cell.getCentreX(), cell.getY() + 9, cell.getWidth() / 2 - 12, 18 }); // range
+        tolerance.ignoredAreas.push_back ({cell.getCentreX(), cell.getY() + 9, cell.getWidth() / 2 - 12, 18}); // range
     }
-    tolerance.ignoredAreas.push_back (editor.page == 0 ? editor.spectrumView.getBounds() : editor.dynamicsView.getBounds());
+    tolerance.ignoredAreas.push_back (editor.page == 0 ? editor.spectrumView.getBounds()
+                                                       : editor.dynamicsView.getBounds());
     return tolerance;
 }
-}
+} // namespace
 
 TEST_F (EditorTest, TheWholeWindowRendersOnBothPagesInBothLanguages)
 {
@@ -42,11 +44,12 @@ TEST_F (EditorTest, TheWholeWindowRendersOnBothPagesInBothLanguages)
     loadGeneratedReference();
     auto editor = openEditor();
 
-    for (int page : { 0, 1 })
+    for (int page : {0, 1})
     {
-        for (int language : { 0, 1 })
+        for (int language : {0, 1})
         {
-            const juce::String name = juce::String ("editor-") + (language == 1 ? "th" : "en") + (page == 1 ? "-dynamics" : "-spectrum");
+            const juce::String name =
+                juce::String ("editor-") + (language == 1 ? "th" : "en") + (page == 1 ? "-dynamics" : "-spectrum");
             SCOPED_TRACE (name);
             editor->setLanguage (language, false);
             editor->setPage (page);
@@ -54,21 +57,23 @@ TEST_F (EditorTest, TheWholeWindowRendersOnBothPagesInBothLanguages)
             const auto image = snapshot::render (*editor);
 
             // The background's top-left colour, and the logo's violet corner.
-            EXPECT_TRUE (anyPixelNear (image, { 0, 0, 4, 4 }, juce::Colour (0xff15292b)));
+            EXPECT_TRUE (anyPixelNear (image, {0, 0, 4, 4}, juce::Colour (0xff15292b)));
             const auto& h = editor->headerArea;
-            EXPECT_TRUE (anyPixelNear (image, { h.getX() + 6, h.getY() + 15, 4, 4 }, juce::Colour (0xff5b3fa8), 40));
+            EXPECT_TRUE (anyPixelNear (image, {h.getX() + 6, h.getY() + 15, 4, 4}, juce::Colour (0xff5b3fa8), 40));
 
             // The status line names the reference in orange, after the grey label.
-            const auto status = EditorLayout::statusArea (h, editor->removeButton.getBounds(), editor->spectrumTab.getBounds());
+            const auto status =
+                EditorLayout::statusArea (h, editor->removeButton.getBounds(), editor->spectrumTab.getBounds());
             EXPECT_TRUE (anyPixelNear (image, status, Palette::refOrange, 8));
             EXPECT_TRUE (anyPixelNear (image, status.withWidth (60), Palette::textDim, 8));
 
             // The side panel: the cyan mix caption and its large light value.
             const auto& side = editor->sidePanelArea;
-            EXPECT_TRUE (anyPixelNear (image, { side.getX() + 20, side.getY() + 18, 200, 20 }, Palette::mixCyan, 8));
-            EXPECT_TRUE (anyPixelNear (image, { side.getX() + 20, side.getY() + 38, 180, 44 }, Palette::textLight, 8));
+            EXPECT_TRUE (anyPixelNear (image, {side.getX() + 20, side.getY() + 18, 200, 20}, Palette::mixCyan, 8));
+            EXPECT_TRUE (anyPixelNear (image, {side.getX() + 20, side.getY() + 38, 180, 44}, Palette::textLight, 8));
 
-            const auto bandTable = EditorLayout::compute (editor->getWidth(), editor->getHeight(), 0, language, 120).bandTableArea;
+            const auto bandTable =
+                EditorLayout::compute (editor->getWidth(), editor->getHeight(), 0, language, 120).bandTableArea;
             if (page == 0)
             {
                 // The AIR cell shows the mix brighter than the darker reference: red.

@@ -20,7 +20,7 @@ std::vector<float> darker (std::vector<float> samples, float coefficient)
         s = state += coefficient * (s - state);
     return samples;
 }
-}
+} // namespace
 
 void EditorTest::SetUp()
 {
@@ -68,7 +68,7 @@ void EditorTest::loadGeneratedReference()
     juce::WavAudioFormat wav;
     const auto left = darker (TestSignals::whiteNoise (8 * (int) rate, 0.5, 23), 0.2f);
     const auto right = darker (TestSignals::whiteNoise (8 * (int) rate, 0.5, 29), 0.2f);
-    const auto file = LoaderFixtures::writeWithJuce (wav, "Reference Song.wav", { left, right }, rate, 32);
+    const auto file = LoaderFixtures::writeWithJuce (wav, "Reference Song.wav", {left, right}, rate, 32);
     processor->loadReference (file);
     ASSERT_TRUE (LoaderFixtures::waitForLoad (*processor));
     ASSERT_NE (processor->currentReference, nullptr);

@@ -85,6 +85,24 @@ juce::String db (double value, const char* unit)
 }
 }
 
+bool prepareSession (PluginRunner& runner, juce::AudioPluginInstance& instance, const juce::File& reference,
+                     double sampleRate, int blockSize, juce::String& error)
+{
+    juce::AudioProcessor::BusesLayout stereo;
+    stereo.inputBuses.add (juce::AudioChannelSet::stereo());
+    stereo.outputBuses.add (juce::AudioChannelSet::stereo());
+    if (! runner.prepare (stereo, sampleRate, blockSize, error))
+        return false;
+
+    // As a reopened project does: the reference path arrives with the saved state, which keeps
+    // whatever else the state holds.
+    auto state = HostedState::capture (instance);
+    if (! state.setPluginProperty ("refPath", reference.getFullPathName(), error))
+        return false;
+    state.restoreInto (instance);
+    return true;
+}
+
 bool run (juce::AudioPluginInstance& instance, SignalSource& mix, const juce::File& reference,
           const Settings& settings, Report& report, juce::String& error)
 {
@@ -95,17 +113,8 @@ bool run (juce::AudioPluginInstance& instance, SignalSource& mix, const juce::Fi
         return (error = "cannot read the reference " + reference.getFullPathName()), false;
 
     PluginRunner runner (instance);
-    juce::AudioProcessor::BusesLayout stereo;
-    stereo.inputBuses.add (juce::AudioChannelSet::stereo());
-    stereo.outputBuses.add (juce::AudioChannelSet::stereo());
-    if (! runner.prepare (stereo, settings.sampleRate, settings.blockSize, error))
+    if (! prepareSession (runner, instance, reference, settings.sampleRate, settings.blockSize, error))
         return false;
-
-    // As a reopened project does: the reference path arrives with the saved state.
-    auto state = HostedState::capture (instance);
-    if (! state.setPluginProperty ("refPath", reference.getFullPathName(), error))
-        return false;
-    state.restoreInto (instance);
     setMonitor (instance, false);
 
     DynamicsAnalyser mixAnalyser;

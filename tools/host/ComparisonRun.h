@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/DynamicsResult.h"
+#include "tools/host/PluginRunner.h"
 #include "tools/host/SignalSource.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -29,6 +30,11 @@ struct Report
     double playbackGainDb = 0.0;    // REF output against the same stretch of the reference file
     bool referencePlayed = false;
 };
+
+// Prepares runner in stereo at sampleRate and hands the plug-in reference through the saved
+// state's "refPath", keeping the rest of its state. Message thread; allocates.
+bool prepareSession (PluginRunner& runner, juce::AudioPluginInstance& instance, const juce::File& reference,
+                     double sampleRate, int blockSize, juce::String& error);
 
 // Runs the session. Returns false with an error when the plug-in cannot be prepared or the
 // reference never plays. Message thread; allocates; takes about a second per 8 s of audio.

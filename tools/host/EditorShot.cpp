@@ -1,8 +1,7 @@
 #include "tools/host/EditorShot.h"
 
+#include "tools/host/ComparisonRun.h"
 #include "tools/host/HostMessageLoop.h"
-#include "tools/host/HostedState.h"
-#include "tools/host/PluginRunner.h"
 
 #include <atomic>
 #include <ostream>
@@ -32,7 +31,7 @@ public:
 
     void closeButtonPressed() override { closed = true; }
 
-    std::atomic<bool> closed { false };
+    std::atomic<bool> closed{false};
 };
 
 // Plays the mix through the plug-in in real time on its own thread, as a host's audio engine does.
@@ -40,21 +39,22 @@ class AudioThread
 {
 public:
     AudioThread (PluginRunner& runner, SignalSource& mix, int blockSize)
-        : thread ([this, &runner, &mix, blockSize]
+        : thread (
+              [this, &runner, &mix, blockSize]
+              {
+                  juce::AudioBuffer<float> block (runner.getNumChannels(), blockSize);
+                  const double startMs = juce::Time::getMillisecondCounterHiRes();
+                  juce::int64 done = 0;
+                  while (! stopRequested.load())
                   {
-                      juce::AudioBuffer<float> block (runner.getNumChannels(), blockSize);
-                      const double startMs = juce::Time::getMillisecondCounterHiRes();
-                      juce::int64 done = 0;
-                      while (! stopRequested.load())
-                      {
-                          mix.render (block, 0, blockSize);
-                          runner.process (block);
-                          done += blockSize;
-                          const double dueMs = startMs + 1000.0 * (double) done / runner.getSampleRate();
-                          while (! stopRequested.load() && juce::Time::getMillisecondCounterHiRes() < dueMs)
-                              juce::Thread::sleep (1);
-                      }
-                  })
+                      mix.render (block, 0, blockSize);
+                      runner.process (block);
+                      done += blockSize;
+                      const double dueMs = startMs + 1000.0 * (double) done / runner.getSampleRate();
+                      while (! stopRequested.load() && juce::Time::getMillisecondCounterHiRes() < dueMs)
+                          juce::Thread::sleep (1);
+                  }
+              })
     {
     }
 
@@ -65,7 +65,7 @@ public:
     }
 
 private:
-    std::atomic<bool> stopRequested { false };
+    std::atomic<bool> stopRequested{false};
     std::thread thread; // last: starts once the flag exists
 };
 
@@ -73,10 +73,15 @@ bool grabScreenArea (juce::Rectangle<int> area, const juce::File& output, juce::
 {
     output.deleteFile();
     juce::ChildProcess grab;
-    const juce::StringArray command { "import", "-silent", "-window", "root", "-crop",
-                                      juce::String (area.getWidth()) + "x" + juce::String (area.getHeight()) + "+"
-                                          + juce::String (area.getX()) + "+" + juce::String (area.getY()),
-                                      "+repage", output.getFullPathName() };
+    const juce::StringArray command{"import",
+                                    "-silent",
+                                    "-window",
+                                    "root",
+                                    "-crop",
+                                    juce::String (area.getWidth()) + "x" + juce::String (area.getHeight()) + "+" +
+                                        juce::String (area.getX()) + "+" + juce::String (area.getY()),
+                                    "+repage",
+                                    output.getFullPathName()};
     if (! grab.start (command))
         return (error = "cannot run ImageMagick's import (install imagemagick, or use --editor-shot-outside)"), false;
 
@@ -85,19 +90,19 @@ bool grabScreenArea (juce::Rectangle<int> area, const juce::File& output, juce::
         return (error = "import could not capture the window: " + messages.trim()), false;
     return true;
 }
-}
+} // namespace
 
 bool parseSize (const juce::String& text, int& width, int& height)
 {
     const auto parts = juce::StringArray::fromTokens (text.toLowerCase(), "x", {});
-    if (parts.size() != 2 || ! parts[0].containsOnly ("0123456789") || ! parts[1].containsOnly ("0123456789")
-        || parts[0].isEmpty() || parts[1].isEmpty() || parts[0].length() > 5 || parts[1].length() > 5)
+    if (parts.size() != 2 || ! parts[0].containsOnly ("0123456789") || ! parts[1].containsOnly ("0123456789") ||
+        parts[0].isEmpty() || parts[1].isEmpty() || parts[0].length() > 5 || parts[1].length() > 5)
         return false;
 
     width = parts[0].getIntValue();
     height = parts[1].getIntValue();
-    return juce::isPositiveAndNotGreaterThan (width - minimumSide, maximumSide - minimumSide)
-           && juce::isPositiveAndNotGreaterThan (height - minimumSide, maximumSide - minimumSide);
+    return juce::isPositiveAndNotGreaterThan (width - minimumSide, maximumSide - minimumSide) &&
+           juce::isPositiveAndNotGreaterThan (height - minimumSide, maximumSide - minimumSide);
 }
 
 bool run (juce::AudioPluginInstance& instance, SignalSource& mix, const juce::File& reference, const Settings& settings,
@@ -106,19 +111,10 @@ bool run (juce::AudioPluginInstance& instance, SignalSource& mix, const juce::Fi
     if (! instance.hasEditor())
         return (error = "the plug-in has no editor"), false;
 
+    // The language and page set before stay in the state.
     PluginRunner runner (instance);
-    juce::AudioProcessor::BusesLayout stereo;
-    stereo.inputBuses.add (juce::AudioChannelSet::stereo());
-    stereo.outputBuses.add (juce::AudioChannelSet::stereo());
-    if (! runner.prepare (stereo, settings.sampleRate, settings.blockSize, error))
+    if (! ComparisonRun::prepareSession (runner, instance, reference, settings.sampleRate, settings.blockSize, error))
         return false;
-
-    // As a reopened project does: the reference path arrives with the saved state, which keeps
-    // whatever else was set before (language, page).
-    auto state = HostedState::capture (instance);
-    if (! state.setPluginProperty ("refPath", reference.getFullPathName(), error))
-        return false;
-    state.restoreInto (instance);
 
     auto* editor = instance.createEditorIfNeeded();
     if (editor == nullptr)
@@ -160,4 +156,4 @@ bool run (juce::AudioPluginInstance& instance, SignalSource& mix, const juce::Fi
         out << "editor shot written: " << settings.output.getFullPathName() << "\n";
     return true;
 }
-}
+} // namespace EditorShot

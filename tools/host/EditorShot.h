@@ -12,11 +12,11 @@ namespace EditorShot
 {
 struct Settings
 {
-    juce::File output;          // PNG to write; empty with grabFromOutside
+    juce::File output; // PNG to write; empty with grabFromOutside
     int width = 1300, height = 880;
-    double seconds = 6.0;       // audio played with the window open before the capture
+    double seconds = 6.0;         // audio played with the window open before the capture
     bool grabFromOutside = false; // print the window's screen area and hold it open instead
-    double holdSeconds = 4.0;   // how long an outside grab gets
+    double holdSeconds = 4.0;     // how long an outside grab gets
     double sampleRate = 48000.0;
     int blockSize = 512;
 };
@@ -30,4 +30,4 @@ bool run (juce::AudioPluginInstance& instance, SignalSource& mix, const juce::Fi
 
 // Parses "WxH" into width and height. Allocates.
 bool parseSize (const juce::String& text, int& width, int& height);
-}
+} // namespace EditorShot

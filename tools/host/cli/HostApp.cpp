@@ -18,6 +18,16 @@ namespace
 {
 constexpr double defaultSampleRate = 48000.0;
 constexpr double defaultRunSeconds = 1.0;
+
+// A folder of this run's own for the generated reference, removed with everything in it.
+struct RunFolder
+{
+    RunFolder() = default;
+    ~RunFolder() { folder.deleteRecursively(); }
+
+    const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                  .getNonexistentChildFile ("aurelith-host-run", {}, false);
+};
 } // namespace
 
 HostApp::HostApp (const HostOptions& optionsToUse, std::ostream& outStream, std::ostream& errStream)
@@ -259,18 +269,14 @@ bool HostApp::runComparison (juce::AudioPluginInstance& instance)
         settings.mixSeconds = settings.referenceSeconds = juce::jmax (4.0, options.seconds);
 
     const bool explicitInput = options.input != HostOptions().input;
-    auto mix = SignalSourceFactory::create (explicitInput ? options.input : "noise:-26", settings.sampleRate, error);
+    auto mix = createMix (settings.sampleRate, "noise:-26", error);
     if (mix == nullptr)
         return complain (error);
 
-    juce::TemporaryFile generated ("aurelith-reference.wav");
-    auto reference = juce::File::getCurrentWorkingDirectory().getChildFile (options.referencePath);
-    if (options.referencePath == "generated")
-    {
-        reference = generated.getFile();
-        if (! ComparisonRun::writeGeneratedReference (reference, error))
-            return complain (error);
-    }
+    const RunFolder folder;
+    const auto reference = prepareReference (folder.folder, error);
+    if (reference == juce::File())
+        return complain (error);
 
     out << "Mix: " << (explicitInput ? options.input : juce::String ("generated noise")) << "\n"
         << "Reference: " << (options.referencePath == "generated" ? juce::String ("generated (44.1 kHz, 20 s)") : reference.getFullPathName()) << "\n"
@@ -298,24 +304,36 @@ bool HostApp::runEditorShot (juce::AudioPluginInstance& instance)
     if (options.editorShotPath.isNotEmpty())
         settings.output = juce::File::getCurrentWorkingDirectory().getChildFile (options.editorShotPath);
 
-    const bool explicitInput = options.input != HostOptions().input;
-    auto mix = SignalSourceFactory::create (explicitInput ? options.input : "noise:-20", settings.sampleRate, error);
+    auto mix = createMix (settings.sampleRate, "noise:-20", error);
     if (mix == nullptr)
         return complain (error);
 
-    // The generated reference gets a name as a user's file would have: the window shows it.
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("aurelith-editor-shot", {}, false);
-    const juce::ScopeGuard removeFolder { [&] { folder.deleteRecursively(); } };
-    auto reference = juce::File::getCurrentWorkingDirectory().getChildFile (options.referencePath);
-    if (options.referencePath == "generated")
-    {
-        reference = folder.getChildFile ("Reference Master.wav");
-        if (! folder.createDirectory() || ! ComparisonRun::writeGeneratedReference (reference, error))
-            return complain (error.isNotEmpty() ? error : "cannot create " + folder.getFullPathName());
-    }
+    const RunFolder folder;
+    const auto reference = prepareReference (folder.folder, error);
+    if (reference == juce::File())
+        return complain (error);
 
     if (! EditorShot::run (instance, *mix, reference, settings, out, error))
         return complain (error);
     return true;
+}
+
+std::unique_ptr<SignalSource> HostApp::createMix (double sampleRate, const char* generatedMix, juce::String& error) const
+{
+    const bool explicitInput = options.input != HostOptions().input;
+    return SignalSourceFactory::create (explicitInput ? options.input : juce::String (generatedMix), sampleRate, error);
+}
+
+juce::File HostApp::prepareReference (const juce::File& runFolder, juce::String& error) const
+{
+    if (options.referencePath != "generated")
+        return juce::File::getCurrentWorkingDirectory().getChildFile (options.referencePath);
+
+    // Named as a user's file would be: the editor shows the name.
+    const auto file = runFolder.getChildFile ("Reference Master.wav");
+    if (! runFolder.createDirectory())
+        return (error = "cannot create " + runFolder.getFullPathName()), juce::File();
+    if (! ComparisonRun::writeGeneratedReference (file, error))
+        return {};
+    return file;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/host/PluginLoader.h"
+#include "tools/host/SignalSource.h"
 #include "tools/host/cli/HostOptions.h"
 
 #include <iosfwd>
@@ -33,6 +34,13 @@ private:
     bool runAudio (juce::AudioPluginInstance& instance);
     bool runComparison (juce::AudioPluginInstance& instance);
     bool runEditorShot (juce::AudioPluginInstance& instance);
+
+    // The mix the comparison and the editor shot play: the --input signal when one was given,
+    // else generatedMix. Allocates.
+    std::unique_ptr<SignalSource> createMix (double sampleRate, const char* generatedMix, juce::String& error) const;
+    // The --compare reference file, or a generated one written into runFolder. An empty file
+    // with an error when it cannot be written. Allocates.
+    juce::File prepareReference (const juce::File& runFolder, juce::String& error) const;
     int checkStateRoundTrip (juce::AudioPluginInstance& instance, const juce::PluginDescription& description);
 
     const HostOptions& options;
