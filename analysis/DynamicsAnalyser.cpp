@@ -102,8 +102,12 @@ double DynamicsAnalyser::process (const float* left, const float* right, int num
         const float* l = left + index;
         const float* r = right + index;
 
+        // The detectors are independent of the rest of the loop, and a run of samples at a time
+        // keeps their four phases in SIMD lanes.
+        truePeak = truePeakDetectors[1].process (r, run, truePeak);
+        truePeak = truePeakDetectors[0].process (l, run, truePeak);
+
         float peak = samplePeak;
-        float detectorPeak = truePeak;
         double weighted = blockWeightedSum;
         double plain = blockPlainSum;
         double pos = position;
@@ -115,10 +119,6 @@ double DynamicsAnalyser::process (const float* left, const float* right, int num
 
             peak = std::max (peak, std::max (std::abs (sampleL), std::abs (sampleR)));
 
-            const float peakR = truePeakDetectors[1].processSample (sampleR);
-            const float peakL = truePeakDetectors[0].processSample (sampleL);
-            detectorPeak = std::max (detectorPeak, std::max (peakL, peakR));
-
             const double inL = sampleL;
             const double inR = sampleR;
             const double yL = filters[0].processSample (inL);
@@ -129,7 +129,6 @@ double DynamicsAnalyser::process (const float* left, const float* right, int num
         }
 
         samplePeak = peak;
-        truePeak = detectorPeak;
         blockWeightedSum = weighted;
         blockPlainSum = plain;
         position = pos;

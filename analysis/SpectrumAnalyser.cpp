@@ -36,8 +36,6 @@ SpectrumAnalyser::SpectrumAnalyser()
       fft (fftOrder),
       window ((size_t) frameLength),
       channelBuffers { std::vector<float> ((size_t) frameLength, 0.0f), std::vector<float> ((size_t) frameLength, 0.0f) },
-      fftInput ((size_t) frameLength),
-      fftOutput ((size_t) frameLength),
       powerSum ((size_t) numBins, 0.0),
       smoothedPower ((size_t) numBins, 0.0),
       framePower ((size_t) numBins, 0.0),
@@ -84,31 +82,43 @@ void SpectrumAnalyser::process (const float* left, const float* right, int numSa
 
 void SpectrumAnalyser::analyseFrame() noexcept
 {
-    std::fill (framePower.begin(), framePower.end(), 0.0);
-
-    double energy = 0.0;
-
-    for (const auto& buffer : channelBuffers)
-        for (const float x : buffer)
-            energy += (double) x * (double) x;
-
-    const auto& left = channelBuffers[0];
-    const auto& right = channelBuffers[1];
+    const float* left = channelBuffers[0].data();
+    const float* right = channelBuffers[1].data();
     const float* windowTable = window.data();
+    auto* input = fft.getInput();
+
+    // Four running sums, so the additions do not wait on each other; the energy only decides
+    // whether the frame is silent.
+    double energyLanes[4] = {};
+
+    for (int n = 0; n < fftSize; n += 4)
+    {
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const double l = left[n + lane];
+            const double r = right[n + lane];
+            energyLanes[lane] += l * l + r * r;
+        }
+    }
+
+    const double energy = (energyLanes[0] + energyLanes[1]) + (energyLanes[2] + energyLanes[3]);
 
     for (int n = 0; n < fftSize; ++n)
-        fftInput[(size_t) n] = { left[(size_t) n] * windowTable[n], right[(size_t) n] * windowTable[n] };
+        input[n] = { left[n] * windowTable[n], right[n] * windowTable[n] };
 
-    fft.perform (fftInput.data(), fftOutput.data(), false);
+    fft.perform();
+    const auto* output = fft.getOutput();
 
     // With X = FFT (l + i r): |L_k|^2 + |R_k|^2 = (|X_k|^2 + |X_(N-k)|^2) / 2.
+    const double binScale = 0.5 * windowGain * windowGain * 0.5;
+
     for (int k = 0; k < numBins; ++k)
     {
-        const auto& a = fftOutput[(size_t) k];
-        const auto& b = fftOutput[(size_t) ((fftSize - k) % fftSize)];
+        const auto& a = output[k];
+        const auto& b = output[(fftSize - k) & (fftSize - 1)];
         const double sumOfSquares = (double) a.real() * a.real() + (double) a.imag() * a.imag()
                                     + (double) b.real() * b.real() + (double) b.imag() * b.imag();
-        framePower[(size_t) k] = 0.5 * windowGain * windowGain * 0.5 * sumOfSquares;
+        framePower[(size_t) k] = binScale * sumOfSquares;
     }
 
     if (hasSmoothedPower)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "analysis/ComplexFft.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <cstdint>
@@ -34,16 +36,14 @@ public:
     const int hopSize;
     const int numBins;
 
-    juce::dsp::FFT fft;
+    // Left and right go through one complex transform as real and imaginary parts; the two
+    // channels' powers are then recovered from the conjugate-symmetric halves, which halves the
+    // cost of the two transforms that a stereo frame would otherwise need.
+    ComplexFft fft;
     std::vector<float> window; // Hann, not normalised
 
     // Left and right samples of the frame being filled.
     std::vector<float> channelBuffers[2];
-    // Left and right go through one complex transform as real and imaginary parts; the two
-    // channels' powers are then recovered from the conjugate-symmetric halves, which halves the
-    // cost of the two transforms that a stereo frame would otherwise need.
-    std::vector<juce::dsp::Complex<float>> fftInput;
-    std::vector<juce::dsp::Complex<float>> fftOutput;
 
     // frameCount stops here instead of overflowing; the average divides by it exactly. No real
     // run gets near it (2^53 hops of 4096 samples), so only a restored count can reach it.

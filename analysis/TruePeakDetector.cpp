@@ -1,6 +1,8 @@
 #include "analysis/TruePeakDetector.h"
 #include "analysis/BesselI0.h"
 
+#include <juce_dsp/juce_dsp.h>
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -39,6 +41,10 @@ TruePeakDetector::TruePeakDetector()
             taps[p * tapsPerPhase + t] = (float) (h[p + numPhases * t] / sum);
     }
 
+    for (int p = 0; p < numPhases; ++p)
+        for (int t = 0; t < tapsPerPhase; ++t)
+            laneTaps[t * numPhases + p] = taps[p * tapsPerPhase + t];
+
     reset();
 }
 
@@ -63,6 +69,51 @@ float TruePeakDetector::processSample (float x) noexcept
     }
 
     writeIndex = writeIndex + 1 == tapsPerPhase ? 0 : writeIndex + 1;
+    return peak;
+}
+
+float TruePeakDetector::process (const float* samples, int numSamples, float peak) noexcept
+{
+#if JUCE_USE_SIMD
+    using Lanes = juce::dsp::SIMDRegister<float>;
+
+    if constexpr (Lanes::SIMDNumElements == (size_t) numPhases)
+    {
+        // Lane p runs phase p's sum exactly as processSample does: from 0, adding tap t times
+        // the sample t steps back for t = 0 to 11, a multiply and then an add each (the analysis
+        // code is compiled without fused multiply-adds). The absolute value clears the sign bit,
+        // and the running maximum keeps its old value where a lane is NaN, as std::max does.
+        const auto signMask = juce::dsp::SIMDRegister<uint32_t>::expand (0x7fffffffu);
+        auto running = Lanes::expand (0.0f);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            history[writeIndex] = samples[i];
+            history[writeIndex + tapsPerPhase] = samples[i];
+            const float* newest = history + writeIndex + tapsPerPhase;
+
+            auto sum = Lanes::expand (0.0f);
+
+            for (int t = 0; t < tapsPerPhase; ++t)
+                sum = sum + Lanes::fromRawArray (laneTaps + t * numPhases) * newest[-t];
+
+            running = Lanes::max (sum & signMask, running);
+            writeIndex = writeIndex + 1 == tapsPerPhase ? 0 : writeIndex + 1;
+        }
+
+        alignas (16) float lanes[numPhases];
+        running.copyToRawArray (lanes);
+
+        for (const float lane : lanes)
+            peak = std::max (peak, lane);
+
+        return peak;
+    }
+#endif
+
+    for (int i = 0; i < numSamples; ++i)
+        peak = std::max (peak, processSample (samples[i]));
+
     return peak;
 }
 

@@ -1,6 +1,7 @@
 #include "analysis/Biquad.h"
 #include "analysis/DynamicsAnalyser.h"
 #include "analysis/KWeightingFilter.h"
+#include "bench/BenchSignal.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_core/juce_core.h>
@@ -14,37 +15,13 @@
 
 namespace
 {
-constexpr double benchSampleRate = 48000.0;
-constexpr int benchFrames = 480000; // 10 s
-constexpr int benchChunk = 1024;    // frames per process call, as the processor timer hands them over
+constexpr double benchSampleRate = benchsignal::sampleRate;
+constexpr int benchFrames = benchsignal::frames;
+constexpr int benchChunk = 1024; // frames per process call, as the processor timer hands them over
 
-struct StereoSignal
+const benchsignal::StereoSignal& benchSignal()
 {
-    std::vector<float> left, right;
-};
-
-const StereoSignal& benchSignal()
-{
-    static const StereoSignal signal = []
-    {
-        StereoSignal s;
-        s.left.resize ((size_t)benchFrames);
-        s.right.resize ((size_t)benchFrames);
-        juce::Random random (1234);
-        const double step = 2.0 * juce::MathConstants<double>::pi * 997.0 / benchSampleRate;
-
-        for (int i = 0; i < benchFrames; ++i)
-        {
-            // A tone plus noise, with a slow level change so the gates see both sides.
-            const auto level = (float)(0.05 + 0.2 * (0.5 + 0.5 * std::sin (i * 1.0e-5)));
-            s.left[(size_t)i] = level * ((float)std::sin (i * step) + 0.3f * (random.nextFloat() - 0.5f));
-            s.right[(size_t)i] = level * ((float)std::cos (i * step) + 0.3f * (random.nextFloat() - 0.5f));
-        }
-
-        return s;
-    }();
-
-    return signal;
+    return benchsignal::tonePlusNoise();
 }
 
 void setChannelSampleCounter (benchmark::State& state)

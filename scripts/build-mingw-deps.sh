@@ -2,7 +2,8 @@
 # Cross-builds the static MinGW-w64 libraries that Debian's JUCE takes from the
 # system (libpng, libjpeg-turbo, FLAC, Ogg, Vorbis) from Debian's own source
 # packages. Debian ships no MinGW builds of them; zlib comes from
-# libz-mingw-w64-dev.
+# libz-mingw-w64-dev. Single-precision FFTW, which the spectrum analyser runs
+# on, comes the same way.
 #
 # Usage: scripts/build-mingw-deps.sh [--force]
 #   AURELITH_MINGW_DEPS  install prefix (default ~/.cache/aurelith/mingw-deps)
@@ -229,6 +230,13 @@ cmake_build jpeg "$jpeg_src" \
     -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF \
     -DCMAKE_ASM_NASM_COMPILER=nasm
 
+# Single precision with its SSE2 kernels, which every x86-64 processor has; no
+# threads: each transform runs on the thread that asks for it.
+fftw_src="$(fetch_source fftw3)"
+cmake_build fftw "$fftw_src" \
+    -DENABLE_FLOAT=ON -DENABLE_SSE=ON -DENABLE_SSE2=ON \
+    -DENABLE_THREADS=OFF -DENABLE_OPENMP=OFF -DBUILD_TESTS=OFF
+
 # --- fix-ups for JUCE ---------------------------------------------------------
 
 # A static libFLAC must be declared as such, or FLAC/export.h marks every
@@ -286,7 +294,7 @@ done
 # CMake and *-config files must name the final prefix.
 grep -rlI --null -F "$stage" "$stage" | xargs -0 --no-run-if-empty sed -i "s|$stage|$prefix|g"
 
-for lib in libogg.a libvorbis.a libvorbisfile.a libvorbisenc.a libFLAC.a libpng16.a libjpeg.a; do
+for lib in libogg.a libvorbis.a libvorbisfile.a libvorbisenc.a libFLAC.a libpng16.a libjpeg.a libfftw3f.a; do
     if [[ ! -f "$stage/lib/$lib" ]]; then
         echo "error: $lib was not installed" >&2
         exit 1

@@ -6,6 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <utility>
 #include <vector>
 
 namespace
@@ -19,6 +23,13 @@ std::vector<float> runDetector (TruePeakDetector& detector, const std::vector<fl
         results.push_back (detector.processSample (x));
 
     return results;
+}
+
+uint32_t bitsOf (float x)
+{
+    uint32_t bits;
+    std::memcpy (&bits, &x, sizeof bits);
+    return bits;
 }
 
 float maxOf (const std::vector<float>& values)
@@ -174,5 +185,75 @@ TEST (TruePeakDetector, ConformanceTones)
         EXPECT_LE (measuredDbtp, c.expectedDbtp + toleranceAboveDb) << c.name;
         EXPECT_GE (measuredDbtp, c.expectedDbtp - toleranceBelowDb) << c.name;
         RecordProperty (c.key, juce::String (measuredDbtp, 3).toStdString());
+    }
+}
+
+// The block path keeps the four phases in SIMD lanes; it must give exactly what the sample path
+// gives, for any split of the input, from any starting peak, with non-finite samples too.
+TEST (TruePeakDetector, BlockProcessingMatchesSampleBySampleBitForBit)
+{
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float tiny = std::numeric_limits<float>::denorm_min();
+
+    auto withSpecials = [] (std::vector<float> signal, std::vector<std::pair<size_t, float>> specials)
+    {
+        for (const auto& [index, value] : specials)
+            signal[index] = value;
+
+        return signal;
+    };
+
+    const auto noise = TestSignals::whiteNoise (3000, 1.0, 7);
+    std::vector<float> alternating (300);
+
+    for (size_t i = 0; i < alternating.size(); ++i)
+        alternating[i] = (i / 2) % 2 == 0 ? 1.0f : -1.0f;
+
+    struct Case
+    {
+        const char* name;
+        std::vector<float> signal;
+    };
+
+    const Case cases[] = {
+        { "noise", noise },
+        { "alternating pairs at full scale", alternating },
+        { "silence with negative zeros and denormals", withSpecials (std::vector<float> (100, 0.0f), { { 3, -0.0f }, { 40, tiny }, { 41, -tiny } }) },
+        { "noise with a NaN", withSpecials (noise, { { 500, nan } }) },
+        { "noise with infinities", withSpecials (noise, { { 100, inf }, { 1700, -inf } }) },
+    };
+
+    const int chunkSizes[] = { 1, 5, 12, 13, 512, 4096 };
+    const float startPeaks[] = { 0.0f, 0.5f, 2.0f };
+
+    for (const auto& c : cases)
+    {
+        for (const int chunk : chunkSizes)
+        {
+            for (const float startPeak : startPeaks)
+            {
+                TruePeakDetector bySample, byBlock;
+                float expected = startPeak, actual = startPeak;
+
+                for (size_t start = 0; start < c.signal.size(); start += (size_t) chunk)
+                {
+                    const int n = (int) std::min ((size_t) chunk, c.signal.size() - start);
+
+                    for (int i = 0; i < n; ++i)
+                        expected = std::max (expected, bySample.processSample (c.signal[start + (size_t) i]));
+
+                    actual = byBlock.process (c.signal.data() + start, n, actual);
+                    ASSERT_EQ (bitsOf (actual), bitsOf (expected))
+                        << c.name << ", chunks of " << chunk << ", from " << startPeak << ", at " << start;
+                }
+
+                EXPECT_EQ (byBlock.writeIndex, bySample.writeIndex) << c.name;
+                EXPECT_TRUE (std::equal (std::begin (byBlock.history), std::end (byBlock.history),
+                                         std::begin (bySample.history),
+                                         [] (float a, float b) { return bitsOf (a) == bitsOf (b); }))
+                    << c.name;
+            }
+        }
     }
 }
