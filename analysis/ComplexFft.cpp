@@ -1,7 +1,6 @@
 #include "analysis/ComplexFft.h"
 
 #include <algorithm>
-#include <cmath>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -25,12 +24,16 @@ std::mutex& planningLock()
 // differently by float rounding from one session to the next.
 struct ComplexFft::Engine
 {
-    explicit Engine (int size)
-        : in (fftwf_alloc_complex ((size_t) size)),
+    explicit Engine (int order)
+        : size (1 << order),
+          in (fftwf_alloc_complex ((size_t) size)),
           out (fftwf_alloc_complex ((size_t) size))
     {
         if (in == nullptr || out == nullptr)
+        {
+            release();
             throw std::bad_alloc();
+        }
 
         std::fill_n (reinterpret_cast<float*> (in), 2 * (size_t) size, 0.0f);
         std::fill_n (reinterpret_cast<float*> (out), 2 * (size_t) size, 0.0f);
@@ -67,6 +70,7 @@ struct ComplexFft::Engine
     ComplexFft::Complex* outputBuffer() noexcept { return reinterpret_cast<ComplexFft::Complex*> (out); }
     void perform() noexcept { fftwf_execute (plan); }
 
+    const int size;
     fftwf_complex* in = nullptr;
     fftwf_complex* out = nullptr;
     fftwf_plan plan = nullptr;
@@ -79,10 +83,10 @@ static_assert (sizeof (ComplexFft::Complex) == sizeof (fftwf_complex), "complex 
 
 struct ComplexFft::Engine
 {
-    explicit Engine (int size)
-        : fft (juce::roundToInt (std::log2 (size))),
-          in ((size_t) size),
-          out ((size_t) size)
+    explicit Engine (int order)
+        : fft (order),
+          in ((size_t) 1 << order),
+          out ((size_t) 1 << order)
     {
     }
 
@@ -98,7 +102,7 @@ struct ComplexFft::Engine
 
 ComplexFft::ComplexFft (int order)
     : size (1 << order),
-      engine (std::make_unique<Engine> (size)),
+      engine (std::make_unique<Engine> (order)),
       input (engine->inputBuffer()),
       output (engine->outputBuffer())
 {

@@ -6,6 +6,7 @@
 #include "analysis/SpectrumCurve.h"
 #include "platform/Platform.h"
 #include "processor/AurelithProcessor.h"
+#include "processor/BackgroundMeasurer.h"
 #include "processor/ReferenceSource.h"
 
 #include <cmath>
@@ -54,8 +55,9 @@ constexpr int interpolatorHistory = 200;
 }
 
 // Everything one load works on. Members are destroyed in reverse order, which is the order a
-// cancelled or failed load needs: the working vectors and analysers, then the writer (which
-// completes and closes the file), then the track (which deletes the file), then the source.
+// cancelled or failed load needs: the measuring thread (which stops using the analysers), the
+// working vectors and analysers, then the writer (which completes and closes the file), then the
+// track (which deletes the file), then the source.
 struct RefLoadJob::LoadState
 {
     std::unique_ptr<ReferenceSource> source;
@@ -94,6 +96,9 @@ struct RefLoadJob::LoadState
     std::vector<float> probeOnes;
     std::vector<float> probeGain;
     int interpolatorLatencyToDrop = 0;
+
+    // Measures the written samples while the next chunk is decoded, converted and written.
+    std::unique_ptr<BackgroundMeasurer> measurer;
 };
 
 RefLoadJob::RefLoadJob (AurelithProcessor& ownerToUse, juce::String pathToLoad, double targetRate)
@@ -146,6 +151,10 @@ void RefLoadJob::loadReferenceFile (std::unique_ptr<ReferenceTrack>& result, juc
         return;
 
     setUpConversion (*load);
+
+    // Sized for the largest chunk the conversion writes at once (larger ones grow the queue).
+    const auto chunkReserve = (int) juce::jmin (4.0 * chunkFrames, std::ceil (chunkFrames / load->ratio) + 16.0);
+    load->measurer = std::make_unique<BackgroundMeasurer> (load->dynamics, load->spectrum, chunkReserve);
 
     if (! decodeAndConvert (*load, errorText) || ! flushConverter (*load) || ! closeDecodedFile (*load, errorText))
         return;
@@ -408,6 +417,8 @@ bool RefLoadJob::closeDecodedFile (LoadState& load, juce::String& errorText)
 
 void RefLoadJob::measure (LoadState& load)
 {
+    load.measurer->finish();
+
     auto& track = *load.track;
     track.lengthInSamples = load.writtenCount;
     track.durationSeconds = (double) load.writtenCount / load.targetRate;
@@ -489,8 +500,7 @@ void RefLoadJob::writeAndAnalyse (LoadState& load, const float* left, const floa
     if (! load.writer->writeFromFloatArrays (channels, 2, (int) m))
         load.writeFailed = true;
 
-    load.dynamics.process (left, right, (int) m);
-    load.spectrum.process (left, right, (int) m);
+    load.measurer->push (left, right, (int) m);
     load.writtenCount += m;
 }
 

@@ -231,9 +231,12 @@ cmake_build jpeg "$jpeg_src" \
     -DCMAKE_ASM_NASM_COMPILER=nasm
 
 # Single precision with its SSE2 kernels, which every x86-64 processor has; no
-# threads: each transform runs on the thread that asks for it.
+# threads: each transform runs on the thread that asks for it. MinGW has none of
+# the aligned allocators FFTW's build looks for, so FFTW aligns on its own
+# (what its documentation advises for Windows); the flags repeat cmake_build's.
 fftw_src="$(fetch_source fftw3)"
 cmake_build fftw "$fftw_src" \
+    -DCMAKE_C_FLAGS="-O2 -fno-stack-protector -U_FORTIFY_SOURCE -DWITH_OUR_MALLOC" \
     -DENABLE_FLOAT=ON -DENABLE_SSE=ON -DENABLE_SSE2=ON \
     -DENABLE_THREADS=OFF -DENABLE_OPENMP=OFF -DBUILD_TESTS=OFF
 
