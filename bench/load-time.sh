@@ -16,7 +16,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/../scripts/common.sh"
 
 pairs="${1:-5}"
 dir="${AURELITH_BENCH_BUILD:-$repo/build-bench}"
-configure_and_build "$dir" Release -DAURELITH_BUILD_TESTS=OFF -DAURELITH_BUILD_BENCH=OFF -- aurelith-loadbench > /dev/null
+# The options are named as scripts/run-bench.sh names them: the two share the folder.
+configure_and_build "$dir" Release -DAURELITH_BUILD_BENCH=ON -DAURELITH_BUILD_TESTS=OFF -DAURELITH_BUILD_TOOLS=ON \
+    -- aurelith-loadbench > /dev/null
 
 work="$dir/load-time"
 mkdir -p "$work/tmp"
