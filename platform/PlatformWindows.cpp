@@ -75,9 +75,26 @@ bool createSymbolicLink (const juce::File& target, const juce::File& linkFile)
     // Unprivileged creation needs developer mode; without it (or under Wine) this fails and the
     // tests that need a link skip.
     constexpr DWORD allowUnprivileged = 0x2;
-    const DWORD flags = (target.isDirectory() ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0) | allowUnprivileged;
-    return CreateSymbolicLinkW (linkFile.getFullPathName().toWideCharPointer(), target.getFullPathName().toWideCharPointer(),
-                                flags) != 0;
+    const bool directory = target.isDirectory();
+    const DWORD flags = (directory ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0) | allowUnprivileged;
+    const auto linkPath = linkFile.getFullPathName();
+
+    if (CreateSymbolicLinkW (linkPath.toWideCharPointer(), target.getFullPathName().toWideCharPointer(), flags) == 0)
+        return false;
+
+    // Wine makes a host link that its own attributes do not show as a reparse point: not a link
+    // as Windows has them, so it is removed and the caller treats links as unavailable.
+    const DWORD attributes = GetFileAttributesW (linkPath.toWideCharPointer());
+
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+        return true;
+
+    if (directory)
+        RemoveDirectoryW (linkPath.toWideCharPointer());
+    else
+        DeleteFileW (linkPath.toWideCharPointer());
+
+    return false;
 }
 
 bool limitFileSizeForThisProcess (juce::int64)
