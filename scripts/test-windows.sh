@@ -31,5 +31,8 @@ export AURELITH_NO_MP3_ENCODER=1
 bundle="$build/processor/Aurelith_artefacts/${BUILD_TYPE:-Debug}/VST3/Aurelith.vst3"
 export AURELITH_VST3_BUNDLE="${AURELITH_VST3_BUNDLE:-$bundle}"
 
+# The user-interface tests' reference images, likewise as a path Windows reads.
+export AURELITH_UI_REFERENCE_IMAGES="${AURELITH_UI_REFERENCE_IMAGES:-$repo/tests/ui/reference-images}"
+
 # shellcheck disable=SC2086
 ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 600 ${CTEST_ARGS:-}

@@ -44,44 +44,59 @@ GlyphLookup lookUpGlyph (juce::Typeface& typeface, juce::juce_wchar character)
     return result;
 }
 
+namespace
+{
+// What a face draws for a character it lacks, worked out once per face.
+struct MissingGlyph
+{
+    explicit MissingGlyph (juce::Typeface& typeface) : glyph (lookUpGlyph (typeface, surelyMissingCharacter)),
+                                                       outline (glyph.outline.toString())
+    {
+    }
+
+    bool matches (const GlyphLookup& candidate) const
+    {
+        if (candidate.glyphNumber < 0 || (candidate.outline.isEmpty() && candidate.advance <= 0.0f))
+            return true;
+        return candidate.advance == glyph.advance && candidate.outline.toString() == outline;
+    }
+
+    GlyphLookup glyph;
+    juce::String outline;
+};
+}
+
 bool isGlyphMissing (juce::Typeface& typeface, juce::juce_wchar character)
 {
-    const auto glyph = lookUpGlyph (typeface, character);
-
-    if (glyph.glyphNumber < 0 || (glyph.outline.isEmpty() && glyph.advance <= 0.0f))
-        return true;
-
-    const auto missing = lookUpGlyph (typeface, surelyMissingCharacter);
-    return glyph.outline.toString() == missing.outline.toString() && glyph.advance == missing.advance;
+    return MissingGlyph (typeface).matches (lookUpGlyph (typeface, character));
 }
 
 UiTypeface::UiTypeface (juce::Typeface& base, juce::Typeface& symbols, bool bold)
 {
     setCharacteristics (base.getName(), bold ? "Bold" : "Regular", base.getAscent(), ' ');
 
+    const MissingGlyph missingInBase (base);
     for (const auto& range : baseRanges)
         for (auto c = range.first; c <= range.last; ++c)
-            copyGlyph (base, c, 1.0f);
+            if (const auto glyph = lookUpGlyph (base, c); ! missingInBase.matches (glyph))
+                addOwnGlyph (glyph, c, 1.0f);
 
     const float baseCap = capHeight (base);
     const float symbolCap = capHeight (symbols);
     const float symbolScale = symbolCap > 0.0f ? baseCap / symbolCap : 1.0f;
 
+    const MissingGlyph missingInSymbols (symbols);
     for (auto c : symbolCharacters)
         if (! hasOwnGlyph (c))
-            copyGlyph (symbols, c, symbolScale);
+            if (const auto glyph = lookUpGlyph (symbols, c); ! missingInSymbols.matches (glyph))
+                addOwnGlyph (glyph, c, symbolScale);
 }
 
-bool UiTypeface::copyGlyph (juce::Typeface& source, juce::juce_wchar character, float scale)
+void UiTypeface::addOwnGlyph (GlyphLookup glyph, juce::juce_wchar character, float scale)
 {
-    if (isGlyphMissing (source, character))
-        return false;
-
-    auto glyph = lookUpGlyph (source, character);
     glyph.outline.applyTransform (juce::AffineTransform::scale (scale));
     addGlyph (character, glyph.outline, glyph.advance * scale);
     ownGlyphs.insert (character);
-    return true;
 }
 
 bool UiTypeface::hasOwnGlyph (juce::juce_wchar character) const

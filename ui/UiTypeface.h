@@ -4,6 +4,15 @@
 
 #include <unordered_set>
 
+// The glyph number and outline a typeface draws for one character, and whether that is the
+// face's own glyph rather than its stand-in for a missing character. Message thread.
+struct GlyphLookup
+{
+    int glyphNumber = -1;
+    float advance = 0.0f;
+    juce::Path outline;
+};
+
 // The typeface of all user-interface text: the Latin and Thai glyphs of a base face, the few
 // symbols the base face lacks ("Δ", "⚠", "−") copied from a second face and scaled to the base
 // face's cap height, and Thai marks placed through the base face's positioned forms. Glyphs are
@@ -28,20 +37,11 @@ protected:
     bool loadGlyphIfPossible (juce::juce_wchar character) override;
 
 private:
-    bool copyGlyph (juce::Typeface& source, juce::juce_wchar character, float scale);
+    void addOwnGlyph (GlyphLookup glyph, juce::juce_wchar character, float scale);
 
     std::unordered_set<juce::juce_wchar> ownGlyphs;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UiTypeface)
-};
-
-// The glyph number and outline a typeface draws for one character, and whether that is the
-// face's own glyph rather than its stand-in for a missing character. Message thread.
-struct GlyphLookup
-{
-    int glyphNumber = -1;
-    float advance = 0.0f;
-    juce::Path outline;
 };
 
 GlyphLookup lookUpGlyph (juce::Typeface& typeface, juce::juce_wchar character);

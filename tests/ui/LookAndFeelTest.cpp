@@ -1,6 +1,8 @@
+#include "HeadlessWindow.h"
 #include "SnapshotTesting.h"
 
 #include "ui/AurelithLookAndFeel.h"
+#include "ui/Fonts.h"
 #include "ui/Palette.h"
 
 namespace
@@ -322,6 +324,96 @@ TEST_F (LookAndFeelTest, ComboBoxIsOutlinedGreyWithoutFocus)
     EXPECT_FLOAT_EQ (label->getFont().getHeight(), 16.0f * 0.9f);
 }
 
+TEST_F (LookAndFeelTest, ComboBoxIsOutlinedOrangeWhileItOrItsEditorHasFocus)
+{
+    HeadlessWindow window;
+    window.setSize (240, 100);
+    juce::ComboBox box, other;
+    for (auto* b : { &box, &other })
+    {
+        adopt (*b, 200, 30);
+        b->addItem ("Average", 1);
+        b->setSelectedId (1, juce::dontSendNotification);
+        window.addAndMakeVisible (b);
+    }
+    other.setTopLeftPosition (0, 50);
+    window.show();
+
+    const auto outlineOf = [&] { return snapshot::render (box).getPixelAt (0, 15).withAlpha (1.0f); };
+    ASSERT_TRUE (snapshot::coloursMatch (outlineOf(), UiColours::controlOutline, 3));
+
+    box.grabKeyboardFocus();
+    ASSERT_TRUE (box.hasKeyboardFocus (false));
+    EXPECT_TRUE (snapshot::coloursMatch (outlineOf(), Palette::accentOrange, 3)) << "focused";
+
+    other.grabKeyboardFocus();
+    EXPECT_TRUE (snapshot::coloursMatch (outlineOf(), UiColours::controlOutline, 3)) << "focus elsewhere";
+
+    // Editing the text moves the focus into the combo box's own text editor: still focused.
+    box.setEditableText (true);
+    auto* label = dynamic_cast<juce::Label*> (box.getChildComponent (0));
+    ASSERT_NE (label, nullptr);
+    label->showEditor();
+    ASSERT_NE (label->getCurrentTextEditor(), nullptr);
+    ASSERT_TRUE (label->getCurrentTextEditor()->hasKeyboardFocus (false));
+    EXPECT_FALSE (box.hasKeyboardFocus (false));
+    EXPECT_TRUE (snapshot::coloursMatch (outlineOf(), Palette::accentOrange, 3)) << "editor focused";
+
+    label->hideEditor (true);
+    other.grabKeyboardFocus();
+}
+
+TEST_F (LookAndFeelTest, ComboBoxesMatchTheirReferenceImage)
+{
+    HeadlessWindow window;
+    juce::ComboBox focused, unfocused;
+    for (auto* b : { &focused, &unfocused })
+    {
+        b->addItem ("Tilt 4.5 dB/oct", 1);
+        b->setSelectedId (1, juce::dontSendNotification);
+        window.addAndMakeVisible (b);
+    }
+    focused.setBounds (8, 8, 200, 30);
+    unfocused.setBounds (8, 46, 200, 30);
+    window.setSize (216, 84);
+    window.setLookAndFeel (&laf);
+    window.show();
+    focused.grabKeyboardFocus();
+
+    juce::Image image (juce::Image::ARGB, window.getWidth(), window.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        g.fillAll (UiColours::windowBackground);
+        window.paintEntireComponent (g, false);
+    }
+    EXPECT_TRUE (snapshot::matchesReferenceImage (image, "combo-boxes"));
+    window.setLookAndFeel (nullptr);
+}
+
+TEST_F (LookAndFeelTest, ControlFontsComeFromTheUiFont)
+{
+    juce::TextButton button ("x");
+    juce::ComboBox box;
+    const struct
+    {
+        const char* name;
+        juce::Font font;
+        float height;
+        bool bold;
+    } cases[] = {
+        { "text button (measuring)", laf.getTextButtonFont (button, 12), 15.0f * 0.9f, true },
+        { "text button (tall)", laf.getTextButtonFont (button, 60), 15.0f * 0.9f, true },
+        { "popup menu", laf.getPopupMenuFont(), 16.0f * 0.9f, false },
+        { "combo box", laf.getComboBoxFont (box), 16.0f * 0.9f, false },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_FLOAT_EQ (c.font.getHeight(), c.height) << c.name;
+        EXPECT_EQ (c.font.isBold(), c.bold) << c.name;
+        EXPECT_EQ (c.font.getTypefacePtr(), getUiTypeface (c.bold)) << c.name;
+    }
+}
+
 TEST_F (LookAndFeelTest, LabelsOutsideSlidersUseTheUiFontAndTheirOwnColour)
 {
     juce::Label label ("type", "Bell");
@@ -331,6 +423,7 @@ TEST_F (LookAndFeelTest, LabelsOutsideSlidersUseTheUiFontAndTheirOwnColour)
     EXPECT_FALSE (laf.getLabelFont (label).isBold());
 
     label.setColour (juce::Label::textColourId, Palette::mixCyan);
+    label.setJustificationType (juce::Justification::centredRight);
     EXPECT_TRUE (snapshot::coloursMatch (mostOpaquePixel (render (label)), Palette::mixCyan, 4));
 }
 
@@ -433,6 +526,25 @@ TEST_F (SliderFixture, TextBoxIsARoundedBoxInTheMonospacedFace)
     const auto edge = image.getPixelAt (box.getX(), box.getCentreY());
     EXPECT_TRUE (snapshot::coloursMatch (edge, UiColours::controlOutline, 3)) << edge.toDisplayString (true);
     EXPECT_EQ (image.getPixelAt (box.getX(), box.getY()).getAlpha(), 0);
+}
+
+TEST_F (SliderFixture, TextBoxBeingEditedIsLeftToJuce)
+{
+    HeadlessWindow window;
+    window.setSize (width, height);
+    renderSlider ({ "editing", -18.0, 18.0, 6.0, true });
+    window.addAndMakeVisible (slider);
+    window.show();
+
+    auto* label = dynamic_cast<juce::Label*> (slider.getChildComponent (0));
+    ASSERT_NE (label, nullptr);
+    EXPECT_EQ (snapshot::render (*label).getPixelAt (0, 0).getAlpha(), 0) << "rounded box while idle";
+
+    label->showEditor();
+    ASSERT_TRUE (label->isBeingEdited());
+    // JUCE's own drawing fills the whole rectangle: the corner is covered.
+    EXPECT_GT (snapshot::render (*label).getPixelAt (0, 0).getAlpha(), 0);
+    label->hideEditor (true);
 }
 
 TEST_F (SliderFixture, SlidersMatchTheirReferenceImages)
