@@ -94,12 +94,6 @@ struct Scene
     }
 };
 
-juce::Image makeTarget (float scale)
-{
-    return juce::Image (juce::Image::ARGB, juce::roundToInt (viewWidth * scale), juce::roundToInt (viewHeight * scale),
-                        true);
-}
-
 // What JUCE does when the view asks for a repaint: the window paints its components into the
 // view's bounds, skipping what an opaque child covers.
 void repaintViewArea (Window& window, juce::Graphics& g)
@@ -109,27 +103,40 @@ void repaintViewArea (Window& window, juce::Graphics& g)
     window.paintEntireComponent (g, true);
 }
 
-// A context drawing the view's bounds of the window into the image at the given pixel scale.
-void placeOverView (juce::Graphics& g, float scale)
+// An image of the view's bounds at the benchmark's pixel scale, with a context that draws the
+// window's coordinates into it.
+struct Target
 {
-    g.addTransform (
-        juce::AffineTransform::translation ((float) -viewBounds.getX(), (float) -viewBounds.getY()).scaled (scale));
-}
+    explicit Target (const benchmark::State& state)
+        : scale ((float) state.range (0)),
+          image (juce::Image::ARGB, juce::roundToInt (viewWidth * scale), juce::roundToInt (viewHeight * scale), true),
+          g (image)
+    {
+        g.addTransform (
+            juce::AffineTransform::translation ((float) -viewBounds.getX(), (float) -viewBounds.getY()).scaled (scale));
+    }
+
+    // Runs drawFrame once per iteration, keeping its pixels observable.
+    template <typename DrawFrame> void measure (benchmark::State& state, DrawFrame&& drawFrame)
+    {
+        for (auto _ : state)
+        {
+            drawFrame();
+            benchmark::DoNotOptimize (image.getPixelAt (0, 0));
+        }
+    }
+
+    const float scale;
+    juce::Image image;
+    juce::Graphics g;
+};
 } // namespace
 
 static void BM_PlainFillOfTheViewImage (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    const float scale = (float) state.range (0);
-    auto image = makeTarget (scale);
-    juce::Graphics g (image);
-    g.addTransform (juce::AffineTransform::scale (scale));
-
-    for (auto _ : state)
-    {
-        g.fillAll (juce::Colour (0xff15292b));
-        benchmark::DoNotOptimize (image.getPixelAt (0, 0));
-    }
+    Target target (state);
+    target.measure (state, [&] { target.g.fillAll (juce::Colour (0xff15292b)); });
 }
 BENCHMARK (BM_PlainFillOfTheViewImage)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 
@@ -138,55 +145,34 @@ BENCHMARK (BM_PlainFillOfTheViewImage)->Arg (1)->Arg (2)->Unit (benchmark::kMill
 static void BM_EditorBackgroundUnderTheView (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    const float scale = (float) state.range (0);
-    auto image = makeTarget (scale);
-    juce::Graphics g (image);
-    g.addTransform (juce::AffineTransform::scale (scale));
-
     Window window;
     window.setBounds (editorBounds);
-    placeOverView (g, scale);
-
-    for (auto _ : state)
-    {
-        repaintViewArea (window, g);
-        benchmark::DoNotOptimize (image.getPixelAt (0, 0));
-    }
+    Target target (state);
+    target.measure (state, [&] { repaintViewArea (window, target.g); });
 }
 BENCHMARK (BM_EditorBackgroundUnderTheView)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 
-static void BM_SpectrumViewRepaintWithBackground (benchmark::State& state)
+static void BM_SpectrumViewRepaintInTheWindow (benchmark::State& state)
 {
     Scene scene;
-    const float scale = (float) state.range (0);
-    auto image = makeTarget (scale);
-    juce::Graphics g (image);
-    placeOverView (g, scale);
-
-    for (auto _ : state)
-    {
-        repaintViewArea (scene.window, g);
-        benchmark::DoNotOptimize (image.getPixelAt (0, 0));
-    }
+    Target target (state);
+    target.measure (state, [&] { repaintViewArea (scene.window, target.g); });
 }
-BENCHMARK (BM_SpectrumViewRepaintWithBackground)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_SpectrumViewRepaintInTheWindow)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 
 // The frame after a resize, a language change or a new dB range, which also redraws the
-// cached layer (grids, scales, labels): alternating the width by one pixel forces that.
+// cached layer (background, grids, scales, labels): alternating the width by one pixel forces
+// that.
 static void BM_SpectrumViewRepaintRebuildingItsStaticLayer (benchmark::State& state)
 {
     Scene scene;
-    const float scale = (float) state.range (0);
-    auto image = makeTarget (scale);
-    juce::Graphics g (image);
-    placeOverView (g, scale);
+    Target target (state);
     int frame = 0;
-
-    for (auto _ : state)
-    {
-        scene.view.setSize (viewWidth - (++frame & 1), viewHeight);
-        repaintViewArea (scene.window, g);
-        benchmark::DoNotOptimize (image.getPixelAt (0, 0));
-    }
+    target.measure (state,
+                    [&]
+                    {
+                        scene.view.setSize (viewWidth - (++frame & 1), viewHeight);
+                        repaintViewArea (scene.window, target.g);
+                    });
 }
 BENCHMARK (BM_SpectrumViewRepaintRebuildingItsStaticLayer)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);

@@ -22,6 +22,7 @@ constexpr float curveWidth = 2.0f;
 constexpr float differenceWidth = 1.8f;
 constexpr float differenceCutShare = 0.97f; // the difference curve ends this far below the cutoff
 constexpr float hatchSpacing = 9.0f;
+constexpr float hatchCutMargin = 2.0f;
 
 constexpr float minorFrequencies[] = {30,  40,  60,  70,   80,   90,   300,  400,  600,
                                       700, 800, 900, 3000, 4000, 6000, 7000, 8000, 9000};
@@ -433,10 +434,19 @@ void SpectrumView::drawCutoffShading (juce::Graphics& g, juce::Rectangle<float> 
         g.fillRect (shaded);
 
         // 45° hatch rising to the right, 9 px apart. One path of line segments fills exactly what
-        // a drawLine per segment would (the segments never share a pixel) in a single pass.
+        // a drawLine per segment would (the segments never share a pixel) in a single pass. Each
+        // line is cut to the shaded columns (with a margin wider than its half-thickness, so its
+        // cut ends stay outside the clip): most lines start far left of a narrow shaded range,
+        // and their full length would only fill the renderer's edge table with invisible edges.
+        const float left = shaded.getX() - hatchCutMargin, right = shaded.getRight() + hatchCutMargin;
         juce::Path hatch;
         for (float o = -area.getHeight(); o < shaded.getWidth(); o += hatchSpacing)
-            hatch.addLineSegment ({sx + o, area.getBottom(), sx + o + area.getHeight(), area.getY()}, 1.0f);
+        {
+            const float x0 = sx + o, x1 = x0 + area.getHeight();
+            const float from = juce::jmax (x0, left), to = juce::jmin (x1, right);
+            if (from < to)
+                hatch.addLineSegment ({from, area.getBottom() - (from - x0), to, area.getBottom() - (to - x0)}, 1.0f);
+        }
         g.setColour (Palette::accentOrange.withAlpha (0.18f));
         g.fillPath (hatch);
     }

@@ -23,7 +23,7 @@ juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<float> posi
             false};
 }
 
-GestureRecorder::GestureRecorder (AurelithProcessor& processorToWatch) : processor (processorToWatch)
+GestureRecorder::GestureRecorder (ParameterHost& processorToWatch) : processor (processorToWatch)
 {
     for (auto* parameter : processor.getParameters())
         parameter->addListener (this);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/AurelithProcessor.h"
+#include "processor/ParameterLayout.h"
 #include "ui/SpectrumView.h"
 
 #include <gtest/gtest.h>
@@ -8,10 +8,38 @@
 #include <map>
 #include <vector>
 
-// A spectrum view at the editor's default size, bound to a real processor's parameter tree, with
-// synthetic mouse events (they need no display) and a record of what a host would see.
+// A spectrum view at the editor's default size, bound to the plug-in's real parameter layout,
+// with synthetic mouse events (they need no display) and a record of what a host would see.
 namespace spectrumtest
 {
+// A processor that only holds the plug-in's parameter tree: no threads, timers or files, so the
+// view's tests depend on nothing but the parameters.
+class ParameterHost : public juce::AudioProcessor
+{
+public:
+    ParameterHost() : parameters (*this, nullptr, "AurelithState", createParameterLayout()) {}
+
+    const juce::String getName() const override { return "ParameterHost"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    using juce::AudioProcessor::processBlock;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+
+    juce::AudioProcessorValueTreeState parameters;
+};
+
 constexpr int viewWidth = 984;
 constexpr int viewHeight = 586;
 
@@ -23,7 +51,7 @@ juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<float> posi
 class GestureRecorder : private juce::AudioProcessorParameter::Listener
 {
 public:
-    explicit GestureRecorder (AurelithProcessor& processor);
+    explicit GestureRecorder (ParameterHost& processor);
     ~GestureRecorder() override;
 
     std::vector<juce::String> gestures;
@@ -36,7 +64,7 @@ private:
     void parameterValueChanged (int, float) override { ++valueChanges; }
     void parameterGestureChanged (int index, bool starting) override;
 
-    AurelithProcessor& processor;
+    ParameterHost& processor;
 };
 
 class SpectrumViewTest : public ::testing::Test
@@ -50,7 +78,7 @@ protected:
     // Points the mouse at a band's point and presses it (mouse-down only).
     void pressOn (int band, juce::ModifierKeys mods = {});
 
-    AurelithProcessor processor;
+    ParameterHost processor;
     SpectrumView view{processor.parameters};
 };
 } // namespace spectrumtest
