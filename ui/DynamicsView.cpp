@@ -256,16 +256,54 @@ void DynamicsView::drawComparisonBar (juce::Graphics& g, juce::Rectangle<float> 
 
 void DynamicsView::drawLoudnessTimeline (juce::Graphics& g, juce::Rectangle<float> area)
 {
-    const float s = scale;
-    const auto& texts = getUiText (language);
-    const auto panel = layoutTimelinePanel (area, s);
-    const auto& plot = panel.plot;
-    drawPlotPanelFrame (g, area, panel.title, texts[DynamicsTexts::timelineTitle], s);
-
     const auto* referenceTimeline = shownReferenceTimeline();
     const double span =
         timelineSpanSeconds (mixStats.timeline.size(), referenceTimeline != nullptr ? referenceTimeline->size() : 0);
+    const auto plot = layoutTimelinePanel (area, scale).plot;
     const TimelineScale axes (plot, span, timelineTopLoudness (mixStats.timeline, referenceTimeline, refOffsetDb));
+
+    // Everything but the read-out is drawn once into an image on whole device pixels and
+    // copied from there until the data, the size or the display scale change: the mouse moves
+    // the read-out far more often than new data arrive. The copy lands on whole device pixels
+    // only at whole display scales (components sit at whole logical pixels); at 125 % or 150 %
+    // the panel is drawn directly rather than blurred by resampling.
+    const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto devicePixels = (area * pixelScale).getSmallestIntegerContainer();
+    const TimelineImageKey key{devicePixels, pixelScale, scale, timelineVersion, playheadSeconds, language};
+    const bool wholeScale = pixelScale >= 1.0f && pixelScale == std::round (pixelScale);
+
+    if (devicePixels.isEmpty() || ! wholeScale)
+    {
+        drawTimelinePanel (g, area, axes);
+    }
+    else
+    {
+        if (! timelineImage.isValid() || ! (key == timelineImageKey))
+        {
+            timelineImage = juce::Image (juce::Image::ARGB, devicePixels.getWidth(), devicePixels.getHeight(), true);
+            juce::Graphics imageGraphics (timelineImage);
+            imageGraphics.addTransform (juce::AffineTransform::scale (pixelScale)
+                                            .translated ((float) -devicePixels.getX(), (float) -devicePixels.getY()));
+            drawTimelinePanel (imageGraphics, area, axes);
+            timelineImageKey = key;
+        }
+
+        g.drawImageTransformed (
+            timelineImage, juce::AffineTransform::translation ((float) devicePixels.getX(), (float) devicePixels.getY())
+                               .scaled (1.0f / pixelScale));
+    }
+
+    drawTimelineReadout (g, axes);
+}
+
+void DynamicsView::drawTimelinePanel (juce::Graphics& g, juce::Rectangle<float> area, const TimelineScale& axes)
+{
+    const float s = scale;
+    const auto& texts = getUiText (language);
+    const auto& plot = axes.plot;
+    drawPlotPanelFrame (g, area, layoutTimelinePanel (area, s).title, texts[DynamicsTexts::timelineTitle], s);
+    const auto* referenceTimeline = shownReferenceTimeline();
+    const double span = axes.spanSeconds;
 
     g.setFont (makeFont (12.5f * s));
     // Six lines by count: stepping a float down to the bottom could stall at extreme values.
@@ -328,7 +366,6 @@ void DynamicsView::drawLoudnessTimeline (juce::Graphics& g, juce::Rectangle<floa
         g.drawText (texts[DynamicsTexts::timelineEmpty], plot, Just::centred);
     }
 
-    drawTimelineReadout (g, axes);
     drawTimelineLegend (g, area);
 }
 

@@ -41,6 +41,7 @@ private:
     void drawComparisonBar (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& label,
                             double difference, const juce::String& unit);
     void drawLoudnessTimeline (juce::Graphics& g, juce::Rectangle<float> area);
+    void drawTimelinePanel (juce::Graphics& g, juce::Rectangle<float> area, const TimelineScale& axes);
     void drawTimelineReadout (juce::Graphics& g, const TimelineScale& axes);
     void drawTimelineLegend (juce::Graphics& g, juce::Rectangle<float> area);
     void drawLoudnessDistribution (juce::Graphics& g, juce::Rectangle<float> area);
@@ -64,6 +65,27 @@ private:
     // cached timeline paths.
     juce::uint64 timelineVersion = 1;
     DynamicsTimelineCache timelineCache;
+
+    // What the cached timeline image shows: its device pixels, the display and layout scales,
+    // and the data it was drawn from.
+    struct TimelineImageKey
+    {
+        juce::Rectangle<int> devicePixels;
+        float pixelScale = 0.0f, layoutScale = 0.0f;
+        juce::uint64 version = 0;
+        double playheadSeconds = 0.0;
+        int language = 0;
+
+        bool operator== (const TimelineImageKey& o) const noexcept
+        {
+            return devicePixels == o.devicePixels && pixelScale == o.pixelScale && layoutScale == o.layoutScale &&
+                   version == o.version && playheadSeconds == o.playheadSeconds && language == o.language;
+        }
+    };
+
+    // The timeline panel without its read-out, as last drawn.
+    juce::Image timelineImage;
+    TimelineImageKey timelineImageKey;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DynamicsView)
 };
