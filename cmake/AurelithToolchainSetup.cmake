@@ -14,8 +14,10 @@ set (CMAKE_CXX_FLAGS_DEBUG "-g -O1" CACHE STRING "" FORCE)
 # "Checked": optimised like a release, with JUCE's assertions and leak detector still on (see
 # AurelithJuce.cmake). The tests and CI build this one configuration per compiler, and the main
 # job reuses it instead of compiling JUCE once more. Line tables only, to keep objects small.
+# The sanitizer build lowers the optimisation, which compiles faster and reports more exactly.
+set (AURELITH_CHECKED_FLAGS "-O2 -g1" CACHE STRING "Compiler flags of the Checked configuration")
 foreach (lang C CXX)
-    set (CMAKE_${lang}_FLAGS_CHECKED "-O2 -g1" CACHE STRING "" FORCE)
+    set (CMAKE_${lang}_FLAGS_CHECKED "${AURELITH_CHECKED_FLAGS}" CACHE STRING "" FORCE)
 endforeach()
 foreach (kind EXE SHARED MODULE)
     set (CMAKE_${kind}_LINKER_FLAGS_CHECKED "" CACHE STRING "" FORCE)

@@ -6,7 +6,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 dir="$repo/build-tsan"
 flags="-fsanitize=thread -fno-omit-frame-pointer"
-configure_and_build "$dir" Checked \
+# -O1: ThreadSanitizer's own advice, and JUCE compiles a good deal faster than at -O2.
+configure_and_build "$dir" Checked -DAURELITH_CHECKED_FLAGS="-O1 -g1" \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread" \
     -DAURELITH_BUILD_TOOLS=OFF -DAURELITH_BUILD_BENCH=OFF \
