@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test, stage by stage: the Linux build with its unit,
-# end-to-end and DAW tests, the threaded tests under ThreadSanitizer, fuzzing of the saved-state
-# readers, the editor in real windows under Xvfb, the Windows build with its tests under Wine,
-# and the main job (the README's first
-# command). Installs what it needs with apt-get first. Prints each stage's wall time.
+# Builds everything and runs every test, stage by stage: the formatting check, the Linux build
+# with its unit, end-to-end and DAW tests, the threaded tests under ThreadSanitizer, fuzzing of
+# the saved-state readers, the editor in real windows under Xvfb, the Windows build with its
+# tests under Wine, and the main job (the README's first command). Installs what it needs with
+# apt-get first. Prints each stage's wall time.
 #
 # The tests build one configuration per compiler, "Checked" (optimised, JUCE's assertions and
 # leak checks on); the main job then reuses the Linux and Windows builds that the tests made
@@ -17,6 +17,7 @@ cd "$repo"
 
 # title | script | environment (NAME=value, space-separated)
 stages=(
+    "Formatting (clang-format)|check-format.sh|"
     "Linux build and tests (Checked)|test-linux.sh|"
     "Threaded tests under ThreadSanitizer|test-tsan.sh|"
     "Fuzzing the saved-state readers|test-fuzz.sh|"
