@@ -5,8 +5,7 @@ jobs="${AURELITH_JOBS:-$(nproc)}"
 # ccache hits across clones of the repo in other folders (CI clones afresh).
 export CCACHE_BASEDIR="$repo"
 export CCACHE_NOHASHDIR=1
-# pch_defines and time_macros let ccache cache files compiled with a precompiled header.
-export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
+export CCACHE_SLOPPINESS="time_macros,include_file_mtime,include_file_ctime"
 
 configure_and_build() # build-dir build-type [cmake args...] -- [targets...]
 {

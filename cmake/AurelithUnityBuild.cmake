@@ -1,0 +1,23 @@
+# Unity builds of our own sources: a target's files are compiled a few at a time as one file.
+# Nearly every file of ours includes JUCE's module headers, and reading them costs more than
+# compiling most files' own code, so batching them roughly halves a cold build. JUCE's module
+# sources, compiled inside our targets, set up their own configuration and stay apart.
+#
+# -DAURELITH_UNITY_BUILD=OFF compiles one file at a time (quicker to rebuild after editing one).
+
+option (AURELITH_UNITY_BUILD "Compile our sources a few files at a time" ON)
+set (AURELITH_UNITY_BATCH_SIZE 8 CACHE STRING "Files per batch of a unity build")
+
+file (GLOB AURELITH_JUCE_MODULE_SOURCES "${JUCE_MODULES_DIR}/*/*.cpp")
+
+function (aurelith_unity_build target)
+    if (NOT AURELITH_UNITY_BUILD)
+        return()
+    endif()
+    set_target_properties (${target} PROPERTIES
+        UNITY_BUILD ON
+        UNITY_BUILD_BATCH_SIZE ${AURELITH_UNITY_BATCH_SIZE})
+    set_source_files_properties (${AURELITH_JUCE_MODULE_SOURCES}
+        TARGET_DIRECTORY ${target}
+        PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
