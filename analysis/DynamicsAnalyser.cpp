@@ -1,15 +1,13 @@
 #include "analysis/DynamicsAnalyser.h"
 
+#include "analysis/LoudnessScale.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace
 {
-// LUFS = 10 log10 (K-weighted mean square) + loudnessOffsetDb.
-constexpr double loudnessOffsetDb = -0.691;
-constexpr double absoluteGateLufs = -70.0;
-constexpr double lraRelativeGateLu = -20.0;
 constexpr double lraLowFraction = 0.10;
 constexpr double lraHighFraction = 0.95;
 constexpr double blockSeconds = 0.1;
@@ -173,7 +171,7 @@ void DynamicsAnalyser::finishBlock()
             sum += energy;
 
         const double mean = sum / shortTermBlocks;
-        const double shortTerm = mean > 0.0 ? 10.0 * std::log10 (mean) + loudnessOffsetDb : minusInfinity;
+        const double shortTerm = LoudnessScale::lufsFromMeanSquare (mean);
         shortTermValues.push_back (shortTerm);
 
         // position has already passed the block's last sample, so this is the 0.1 s slot that
@@ -228,7 +226,7 @@ DynamicsResult DynamicsAnalyser::getResult()
 
     for (const double value : shortTermValues)
     {
-        if (value > absoluteGateLufs)
+        if (value > LoudnessScale::absoluteGateLufs)
         {
             gated.push_back (value);
             gatedPower += std::pow (10.0, value / 10.0);
@@ -242,7 +240,7 @@ DynamicsResult DynamicsAnalyser::getResult()
         if (integratedFinite)
             result.loudestSection = result.maxShortTerm - integrated;
 
-        const double relativeGate = 10.0 * std::log10 (gatedPower / (double)gated.size()) + lraRelativeGateLu;
+        const double relativeGate = 10.0 * std::log10 (gatedPower / (double)gated.size()) + LoudnessScale::rangeRelativeGateLu;
         std::vector<double> rangeValues;
         rangeValues.reserve (gated.size());
 
