@@ -146,6 +146,13 @@ public:
     std::atomic<int> uiLanguage { noUiSetting };
     std::atomic<int> uiPage { noUiSetting };
 
+    // Sample rates this close are one rate: the analysis, the decoded reference and playback all
+    // judge "the host's rate" by it.
+    static constexpr double sampleRateToleranceHz = 0.5;
+
+    // How long a new load, a clear or a restore waits for a running load to give up.
+    static constexpr int cancelTimeoutMs = 5000;
+
 private:
     // The timer's hand-over step: makes a handed-over track current, or drops the current one on
     // a clear request. Returns whether the current reference changed. Message thread.

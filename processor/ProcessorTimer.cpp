@@ -4,7 +4,6 @@
 
 namespace
 {
-constexpr double sampleRateTolerance = 0.5;   // rates closer than this count as the same
 constexpr float maxAutoGainDb = 30.0f;
 constexpr juce::int64 minGatedBlocksForMatch = 30; // 3 s of gated 100 ms-hop blocks
 }
@@ -46,7 +45,7 @@ void AurelithProcessor::timerCallback()
 
     if (sr > 0.0)
     {
-        if (std::abs (sr - analysisSampleRate) > sampleRateTolerance)
+        if (std::abs (sr - analysisSampleRate) > sampleRateToleranceHz)
         {
             analysisSampleRate = sr;
             mixSpectrum.reset();
@@ -57,7 +56,7 @@ void AurelithProcessor::timerCallback()
 
         // Checked on every tick, so a reload that failed is tried again; never while one runs.
         if (currentReference != nullptr && ! loadingReference.load()
-            && std::abs (currentReference->sampleRate - sr) > sampleRateTolerance)
+            && std::abs (currentReference->sampleRate - sr) > sampleRateToleranceHz)
             loadReferenceFromPath (currentReference->sourcePath);
     }
 
