@@ -5,6 +5,7 @@
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 #include "ui/SettingsFile.h"
+#include "ui/SpectrumReadout.h"
 #include "ui/UiText.h"
 
 #include <limits>
@@ -266,8 +267,7 @@ void AurelithEditor::selectBand (int band)
         slider->setColour (juce::Slider::thumbColourId, colour);
     bandOnToggle.setColour (juce::ToggleButton::tickColourId, colour);
 
-    const auto type = eqBandType (b);
-    bandTypeLabel.setText (type == 0 ? "Low Shelf" : (type == 2 ? "High Shelf" : "Bell"), juce::dontSendNotification);
+    bandTypeLabel.setText (SpectrumReadout::bandTypeName (b), juce::dontSendNotification);
     bandTypeLabel.setColour (juce::Label::textColourId, colour);
 
     for (int i = 0; i < numEqBands; ++i)
