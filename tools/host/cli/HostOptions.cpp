@@ -1,6 +1,8 @@
 #include "tools/host/cli/HostOptions.h"
 #include "tools/host/EditorShot.h"
 
+#include <limits>
+
 namespace
 {
 // The longest run the command line accepts, so that a slip cannot start an endless render.
@@ -59,6 +61,12 @@ struct ArgumentReader
 
         result = text.getDoubleValue();
         return true;
+    }
+
+    // True when lowest <= value <= highest, else refuses with rangeError.
+    bool within (double value, double lowest, double highest, const juce::String& rangeError)
+    {
+        return (value >= lowest && value <= highest) || refuse (rangeError);
     }
 
     bool pair (juce::StringArray& keys, juce::StringArray& values)
@@ -132,21 +140,15 @@ Outcome readSessionOption (ArgumentReader& reader, HostOptions& options, bool& a
     }
     else if (option == "--block")
     {
-        if (! reader.number (number, false))
+        if (! reader.number (number, false) || ! reader.within (number, 1.0, (double) (1 << 20), "--block must lie between 1 and 1048576"))
             return Outcome::failed;
-
-        if (number < 1.0 || number > (double) (1 << 20))
-            return outcomeOf (reader.refuse ("--block must lie between 1 and 1048576"));
 
         options.blockSize = (int) number;
     }
     else if (option == "--position")
     {
-        if (! reader.number (number, false))
+        if (! reader.number (number, false) || ! reader.within (number, 0.0, 1.0e15, "--position out of range"))
             return Outcome::failed;
-
-        if (number > 1.0e15)
-            return outcomeOf (reader.refuse ("--position out of range"));
 
         options.startPositionSamples = (juce::int64) number;
     }
@@ -184,21 +186,16 @@ Outcome readAudioOption (ArgumentReader& reader, HostOptions& options, bool& ask
     }
     else if (option == "--seconds")
     {
-        if (! reader.number (number, true))
+        if (! reader.number (number, true)
+            || ! reader.within (number, 0.0, longestRunSeconds, "--seconds must lie between 0 and " + juce::String (longestRunSeconds)))
             return Outcome::failed;
-
-        if (! (number >= 0.0 && number <= longestRunSeconds))
-            return outcomeOf (reader.refuse ("--seconds must lie between 0 and " + juce::String (longestRunSeconds)));
 
         options.seconds = number;
     }
     else if (option == "--samples")
     {
-        if (! reader.number (number, false))
+        if (! reader.number (number, false) || ! reader.within (number, 0.0, longestRunSeconds * 1.0e6, "--samples out of range"))
             return Outcome::failed;
-
-        if (number > longestRunSeconds * 1.0e6)
-            return outcomeOf (reader.refuse ("--samples out of range"));
 
         options.samples = (juce::int64) number;
     }
@@ -209,11 +206,8 @@ Outcome readAudioOption (ArgumentReader& reader, HostOptions& options, bool& ask
     }
     else if (option == "--wait")
     {
-        if (! reader.number (number, false))
+        if (! reader.number (number, false) || ! reader.within (number, 0.0, longestRunSeconds * 1000.0, "--wait out of range"))
             return Outcome::failed;
-
-        if (number > longestRunSeconds * 1000.0)
-            return outcomeOf (reader.refuse ("--wait out of range"));
 
         options.waitMs = (int) number;
         return Outcome::read; // waiting alone runs no audio
@@ -256,11 +250,10 @@ Outcome readComparisonOption (ArgumentReader& reader, HostOptions& options, bool
     }
     else if (option == "--editor-seconds")
     {
-        if (! reader.number (options.editorSeconds, true))
+        if (! reader.number (options.editorSeconds, true)
+            || ! reader.within (options.editorSeconds, -std::numeric_limits<double>::infinity(), longestRunSeconds,
+                                "--editor-seconds out of range"))
             return Outcome::failed;
-
-        if (options.editorSeconds > longestRunSeconds)
-            return outcomeOf (reader.refuse ("--editor-seconds out of range"));
     }
     else
         return Outcome::notThisGroup;
