@@ -12,7 +12,7 @@ constexpr int bytesPerStoredBlock = 8;
 double negativeInfinity() noexcept { return -std::numeric_limits<double>::infinity(); }
 } // namespace
 
-const double LoudnessHistory::absoluteGate = std::pow (10.0, (LoudnessScale::absoluteGateLufs - LoudnessScale::offsetDb) / 10.0);
+const double LoudnessHistory::absoluteGate = LoudnessScale::meanSquareFromLufs (LoudnessScale::absoluteGateLufs);
 
 void LoudnessHistory::addBlockEnergy (double meanSquare)
 {

@@ -24,4 +24,10 @@ inline double lufsFromMeanSquare (double meanSquare) noexcept
 {
     return meanSquare > 0.0 ? 10.0 * std::log10 (meanSquare) + offsetDb : -std::numeric_limits<double>::infinity();
 }
+
+// The mean square that reads lufs. Any thread; does not allocate.
+inline double meanSquareFromLufs (double lufs) noexcept
+{
+    return std::pow (10.0, (lufs - offsetDb) / 10.0);
+}
 } // namespace LoudnessScale
