@@ -33,7 +33,7 @@ BiquadCoefficients makeEqCoefficients (int type, double frequencyHz, double gain
 
     double b0, b1, b2, a0, a1, a2;
 
-    if (type == 0)
+    if (type == EqBandType::lowShelf)
     {
         b0 = A * ((A + 1) - (A - 1) * c + 2 * sA * alpha);
         b1 = 2 * A * ((A - 1) - (A + 1) * c);
@@ -42,7 +42,7 @@ BiquadCoefficients makeEqCoefficients (int type, double frequencyHz, double gain
         a1 = -2 * ((A - 1) + (A + 1) * c);
         a2 = (A + 1) + (A - 1) * c - 2 * sA * alpha;
     }
-    else if (type == 1)
+    else if (type == EqBandType::bell)
     {
         b0 = 1 + alpha * A;
         b1 = -2 * c;

@@ -1,15 +1,13 @@
 #include "analysis/DynamicsAnalyser.h"
 
+#include "analysis/LoudnessScale.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace
 {
-// LUFS = 10 log10 (K-weighted mean square) + loudnessOffsetDb.
-constexpr double loudnessOffsetDb = -0.691;
-constexpr double absoluteGateLufs = -70.0;
-constexpr double lraRelativeGateLu = -20.0;
 constexpr double lraLowFraction = 0.10;
 constexpr double lraHighFraction = 0.95;
 constexpr double blockSeconds = 0.1;
@@ -22,6 +20,45 @@ constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 double toDb (float linear) noexcept
 {
     return linear > 0.0f ? 20.0 * std::log10 ((double)linear) : minusInfinity;
+}
+
+// The spread of the absolutely gated short-term values (gatedPower is the sum of their powers)
+// that also pass the relative gate: the 95th less the 10th percentile, NaN with fewer than two.
+double loudnessRange (const std::vector<double>& gated, double gatedPower)
+{
+    const double relativeGate = 10.0 * std::log10 (gatedPower / (double)gated.size()) + LoudnessScale::rangeRelativeGateLu;
+    std::vector<double> rangeValues;
+    rangeValues.reserve (gated.size());
+
+    for (const double value : gated)
+        if (value > relativeGate)
+            rangeValues.push_back (value);
+
+    if (rangeValues.size() < 2)
+        return notANumber;
+
+    std::sort (rangeValues.begin(), rangeValues.end());
+    return DynamicsAnalyser::interpolatedPercentile (rangeValues, lraHighFraction) -
+           DynamicsAnalyser::interpolatedPercentile (rangeValues, lraLowFraction);
+}
+
+// The share of the gated short-term values in each bin, relative to the integrated loudness;
+// values beyond the ends count in the end bins.
+void fillHistogram (std::vector<float>& histogram, const std::vector<double>& gated, double integrated)
+{
+    const double lastBin = DynamicsResult::numHistogramBins - 1;
+
+    for (const double value : gated)
+    {
+        const double bin = std::floor ((value - integrated - DynamicsResult::histogramLowestLu) *
+                                       DynamicsResult::histogramBinsPerLu);
+        histogram[(size_t)std::clamp (bin, 0.0, lastBin)] += 1.0f;
+    }
+
+    const auto count = (float)gated.size();
+
+    for (auto& share : histogram)
+        share /= count;
 }
 } // namespace
 
@@ -173,7 +210,7 @@ void DynamicsAnalyser::finishBlock()
             sum += energy;
 
         const double mean = sum / shortTermBlocks;
-        const double shortTerm = mean > 0.0 ? 10.0 * std::log10 (mean) + loudnessOffsetDb : minusInfinity;
+        const double shortTerm = LoudnessScale::lufsFromMeanSquare (mean);
         shortTermValues.push_back (shortTerm);
 
         // position has already passed the block's last sample, so this is the 0.1 s slot that
@@ -228,7 +265,7 @@ DynamicsResult DynamicsAnalyser::getResult()
 
     for (const double value : shortTermValues)
     {
-        if (value > absoluteGateLufs)
+        if (value > LoudnessScale::absoluteGateLufs)
         {
             gated.push_back (value);
             gatedPower += std::pow (10.0, value / 10.0);
@@ -242,37 +279,10 @@ DynamicsResult DynamicsAnalyser::getResult()
         if (integratedFinite)
             result.loudestSection = result.maxShortTerm - integrated;
 
-        const double relativeGate = 10.0 * std::log10 (gatedPower / (double)gated.size()) + lraRelativeGateLu;
-        std::vector<double> rangeValues;
-        rangeValues.reserve (gated.size());
-
-        for (const double value : gated)
-            if (value > relativeGate)
-                rangeValues.push_back (value);
-
-        if (rangeValues.size() >= 2)
-        {
-            std::sort (rangeValues.begin(), rangeValues.end());
-            result.loudnessRange = interpolatedPercentile (rangeValues, lraHighFraction) -
-                                   interpolatedPercentile (rangeValues, lraLowFraction);
-        }
+        result.loudnessRange = loudnessRange (gated, gatedPower);
 
         if (integratedFinite)
-        {
-            const double lastBin = DynamicsResult::numHistogramBins - 1;
-
-            for (const double value : gated)
-            {
-                const double bin = std::floor ((value - integrated - DynamicsResult::histogramLowestLu) *
-                                               DynamicsResult::histogramBinsPerLu);
-                result.histogram[(size_t)std::clamp (bin, 0.0, lastBin)] += 1.0f;
-            }
-
-            const auto count = (float)gated.size();
-
-            for (auto& share : result.histogram)
-                share /= count;
-        }
+            fillHistogram (result.histogram, gated, integrated);
     }
 
     result.valid = integratedFinite && !gated.empty();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "analysis/BiquadCoefficients.h"
+
 #include <juce_core/juce_core.h>
 
 // The seven display bands of the EQ, left to right. Display bands 5 and 6 carry parameter
@@ -8,7 +10,7 @@
 struct EqBandDefault
 {
     int parameterNumber;
-    int bandType; // code for makeEqCoefficients: 0 low shelf, 1 bell, 2 high shelf
+    int bandType; // an EqBandType
     float frequencyHz;
     float q;
 };
@@ -16,19 +18,19 @@ struct EqBandDefault
 constexpr int numEqBands = 7;
 
 constexpr EqBandDefault eqBandDefaults[numEqBands] = {
-    { 1, 0, 80.0f, 0.71f },
-    { 2, 1, 220.0f, 1.0f },
-    { 3, 1, 600.0f, 1.0f },
-    { 4, 1, 1500.0f, 1.0f },
-    { 5, 1, 3500.0f, 1.0f },
-    { 7, 1, 7500.0f, 1.0f },
-    { 6, 2, 12000.0f, 0.71f },
+    { 1, EqBandType::lowShelf, 80.0f, 0.71f },
+    { 2, EqBandType::bell, 220.0f, 1.0f },
+    { 3, EqBandType::bell, 600.0f, 1.0f },
+    { 4, EqBandType::bell, 1500.0f, 1.0f },
+    { 5, EqBandType::bell, 3500.0f, 1.0f },
+    { 7, EqBandType::bell, 7500.0f, 1.0f },
+    { 6, EqBandType::highShelf, 12000.0f, 0.71f },
 };
 
-// The band type of a display band: 0 is the low shelf, 6 the high shelf, the rest are bells.
+// The EqBandType of a display band (a bell for a number outside 0 to 6).
 constexpr int eqBandType (int displayBand) noexcept
 {
-    return displayBand == 0 ? 0 : (displayBand == numEqBands - 1 ? 2 : 1);
+    return displayBand >= 0 && displayBand < numEqBands ? eqBandDefaults[displayBand].bandType : EqBandType::bell;
 }
 
 // "b" + the band's parameter number + suffix ("On", "Freq", "Gain" or "Q"); displayBand 0 to 6.

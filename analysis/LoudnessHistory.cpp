@@ -1,20 +1,18 @@
 #include "analysis/LoudnessHistory.h"
 
+#include "analysis/LoudnessScale.h"
+
 #include <cmath>
 
 namespace
 {
-// The loudness offset of the K-weighted mean square: LUFS = 10 log10 (ms) + loudnessOffsetDb.
-constexpr double loudnessOffsetDb = -0.691;
-constexpr double absoluteGateLufs = -70.0;
-constexpr double relativeGateFactor = 0.1; // -10 LU
 constexpr double blockMeanFactor = 1.0 / LoudnessHistory::energiesPerBlock;
 constexpr int bytesPerStoredBlock = 8;
 
 double negativeInfinity() noexcept { return -std::numeric_limits<double>::infinity(); }
 } // namespace
 
-const double LoudnessHistory::absoluteGate = std::pow (10.0, (absoluteGateLufs - loudnessOffsetDb) / 10.0);
+const double LoudnessHistory::absoluteGate = LoudnessScale::meanSquareFromLufs (LoudnessScale::absoluteGateLufs);
 
 void LoudnessHistory::addBlockEnergy (double meanSquare)
 {
@@ -58,7 +56,7 @@ double LoudnessHistory::getIntegratedLoudness()
 
     if (absoluteCount > 0)
     {
-        const double relativeGate = (absoluteSum / (double) absoluteCount) * relativeGateFactor;
+        const double relativeGate = (absoluteSum / (double) absoluteCount) * LoudnessScale::integratedRelativeGatePowerRatio;
         int64_t count = 0;
         double sum = 0.0;
 
@@ -72,12 +70,7 @@ double LoudnessHistory::getIntegratedLoudness()
         }
 
         if (count > 0)
-        {
-            const double mean = sum / (double) count;
-
-            if (mean > 0.0)
-                result = 10.0 * std::log10 (mean) + loudnessOffsetDb;
-        }
+            result = LoudnessScale::lufsFromMeanSquare (sum / (double) count);
     }
 
     cachedLufs = result;

@@ -1,3 +1,4 @@
+#include "analysis/LoudnessScale.h"
 #include "ui/DynamicsLayout.h"
 #include "ui/DynamicsView.h"
 #include "ui/UiText.h"
@@ -35,7 +36,7 @@ std::vector<float> musicLikeTimeline (int slots, juce::uint32 seed, float level)
             sectionLevel = level + 8.0f * (random.nextFloat() - 0.6f);
         const bool silent = (i % 5000) >= 4950;
         const float blockLoudness = silent ? -120.0f : sectionLevel + 6.0f * (random.nextFloat() - 0.5f);
-        const double energy = std::pow (10.0, (blockLoudness + 0.691) / 10.0);
+        const double energy = LoudnessScale::meanSquareFromLufs (blockLoudness);
 
         auto& oldest = energies[(size_t) (i % blocksPerWindow)];
         windowSum += energy - oldest;
@@ -43,7 +44,7 @@ std::vector<float> musicLikeTimeline (int slots, juce::uint32 seed, float level)
 
         const double mean = juce::jmax (0.0, windowSum) / blocksPerWindow;
         shortTerm[(size_t) i] = i + 1 < blocksPerWindow ? std::numeric_limits<float>::quiet_NaN()
-                                : mean > 0.0            ? (float) (-0.691 + 10.0 * std::log10 (mean))
+                                : mean > 0.0            ? (float) LoudnessScale::lufsFromMeanSquare (mean)
                                                         : -100.0f;
     }
     return shortTerm;

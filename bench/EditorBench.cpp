@@ -1,3 +1,4 @@
+#include "analysis/LoudnessScale.h"
 #include "processor/AurelithProcessor.h"
 #include "ui/AurelithEditor.h"
 
@@ -49,7 +50,7 @@ void fillMixAnalysis (AurelithProcessor& processor)
     for (int i = 0; i < slots; ++i)
     {
         const double lufs = -14.0 - 6.0 * std::abs (std::sin (i * 0.001)) - random.nextDouble();
-        const double energy = std::pow (10.0, (lufs + 0.691) / 10.0);
+        const double energy = LoudnessScale::meanSquareFromLufs (lufs);
         processor.mixLoudness.addBlockEnergy (energy);
         dynamics.loudness.addBlockEnergy (energy);
         dynamics.shortTermValues.push_back (lufs);
@@ -87,7 +88,7 @@ std::unique_ptr<ReferenceTrack> makeReference()
     for (int i = 0; i < referenceSeconds * 10; ++i)
     {
         const double lufs = -10.0 - 4.0 * std::abs (std::sin (i * 0.003)) - random.nextDouble();
-        dynamics.loudness.addBlockEnergy (std::pow (10.0, (lufs + 0.691) / 10.0));
+        dynamics.loudness.addBlockEnergy (LoudnessScale::meanSquareFromLufs (lufs));
         dynamics.shortTermValues.push_back (lufs);
         dynamics.timeline.push_back ((float) lufs);
     }

@@ -18,7 +18,6 @@ constexpr float silentGainDb = -100.0f;
 constexpr double offlineReadTimeoutMs = 1000.0;
 constexpr int offlineReadRetryMs = 1;
 constexpr double minimumDesignFrequencyHz = 10.0;
-constexpr double sampleRateTolerance = 0.5; // rates closer than this count as the same
 
 int rampLength (double sampleRate, double seconds)
 {
@@ -168,7 +167,7 @@ void AurelithProcessor::playReference (juce::AudioBuffer<float>& buffer, int out
         refPlayPosition = 0;
 
     const bool usable = reference != nullptr && reference->reader != nullptr && reference->lengthInSamples >= 1
-                        && std::abs (reference->sampleRate - currentSampleRate.load()) < sampleRateTolerance;
+                        && std::abs (reference->sampleRate - currentSampleRate.load()) < sampleRateToleranceHz;
     const juce::int64 length = usable ? reference->lengthInSamples : 1;
     juce::int64 position = hostPosition != nullptr ? *hostPosition : refPlayPosition;
 

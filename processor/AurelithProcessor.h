@@ -146,6 +146,13 @@ public:
     std::atomic<int> uiLanguage { noUiSetting };
     std::atomic<int> uiPage { noUiSetting };
 
+    // Sample rates this close are one rate: the analysis, the decoded reference and playback all
+    // judge "the host's rate" by it.
+    static constexpr double sampleRateToleranceHz = 0.5;
+
+    // How long a new load, a clear or a restore waits for a running load to give up.
+    static constexpr int cancelTimeoutMs = 5000;
+
 private:
     // The timer's hand-over step: makes a handed-over track current, or drops the current one on
     // a clear request. Returns whether the current reference changed. Message thread.
@@ -158,6 +165,14 @@ private:
     // Reads count reference frames into refScratch; waits (bounded) for the read-ahead only
     // while the host renders offline. Audio thread.
     void readReference (juce::AudioFormatReader& reader, int destStart, int count, juce::int64 readerStart);
+    // The timer's steps while it holds analysisLock, in this order. followHostRate starts the
+    // analysis afresh when the host's rate has moved and reloads a reference decoded at another
+    // rate; drainAnalysisFifos feeds what the audio thread measured (only what is ready when the
+    // tick starts) to the analysers; matchReferenceLoudness sets autoGainDb when both loudness
+    // values allow a match. Message thread.
+    void followHostRate (double sr);
+    void drainAnalysisFifos (double sr);
+    void matchReferenceLoudness();
     // The timer's last step, also on a tick that could not take analysisLock: refGainDb from
     // the last matched gain or the trim. Message thread.
     void storeReferenceGain();

@@ -4,7 +4,6 @@
 
 namespace
 {
-constexpr double sampleRateTolerance = 0.5;   // rates closer than this count as the same
 constexpr float maxAutoGainDb = 30.0f;
 constexpr juce::int64 minGatedBlocksForMatch = 30; // 3 s of gated 100 ms-hop blocks
 }
@@ -45,22 +44,32 @@ void AurelithProcessor::timerCallback()
     }
 
     if (sr > 0.0)
-    {
-        if (std::abs (sr - analysisSampleRate) > sampleRateTolerance)
-        {
-            analysisSampleRate = sr;
-            mixSpectrum.reset();
-            refSpectrum.reset();
-            mixLoudness.reset();
-            mixDynamics.setSampleRate (sr);
-        }
+        followHostRate (sr);
 
-        // Checked on every tick, so a reload that failed is tried again; never while one runs.
-        if (currentReference != nullptr && ! loadingReference.load()
-            && std::abs (currentReference->sampleRate - sr) > sampleRateTolerance)
-            loadReferenceFromPath (currentReference->sourcePath);
+    drainAnalysisFifos (sr);
+    matchReferenceLoudness();
+    storeReferenceGain();
+}
+
+void AurelithProcessor::followHostRate (double sr)
+{
+    if (std::abs (sr - analysisSampleRate) > sampleRateToleranceHz)
+    {
+        analysisSampleRate = sr;
+        mixSpectrum.reset();
+        refSpectrum.reset();
+        mixLoudness.reset();
+        mixDynamics.setSampleRate (sr);
     }
 
+    // Checked on every tick, so a reload that failed is tried again; never while one runs.
+    if (currentReference != nullptr && ! loadingReference.load()
+        && std::abs (currentReference->sampleRate - sr) > sampleRateToleranceHz)
+        loadReferenceFromPath (currentReference->sourcePath);
+}
+
+void AurelithProcessor::drainAnalysisFifos (double sr)
+{
     mixSpectrumFifo.readAll ([this] (const float* left, const float* right, int numSamples)
                              { mixSpectrum.process (left, right, numSamples); });
 
@@ -93,7 +102,10 @@ void AurelithProcessor::timerCallback()
     double energy = 0.0;
     for (int energiesLeft = blockEnergyFifo.getNumReady(); energiesLeft > 0 && blockEnergyFifo.read (energy); --energiesLeft)
         mixLoudness.addBlockEnergy (energy);
+}
 
+void AurelithProcessor::matchReferenceLoudness()
+{
     autoGainMatched = false;
 
     if (autoGainValue->load() > 0.5f)
@@ -108,8 +120,6 @@ void AurelithProcessor::timerCallback()
             autoGainMatched = true;
         }
     }
-
-    storeReferenceGain();
 }
 
 void AurelithProcessor::storeReferenceGain()

@@ -14,13 +14,10 @@
 
 namespace
 {
-const char* const errorOpen = "errOpen";
-const char* const errorEmpty = "errEmpty";
 const char* const tempFilePrefix = "ref";
 const char* const tempFileSuffix = ".wav";
 constexpr int tempBitsPerSample = 32; // JUCE's WAV writer stores 32 bits as IEEE float
 constexpr juce::int64 minimumWavHeaderBytes = 44; // RIFF, fmt and data chunk headers at the least
-constexpr double sameRateToleranceHz = 0.5;
 
 // A cutoff this close to the file's own Nyquist frequency is the file's band limit, not the mark
 // a lossy encoder leaves.
@@ -41,7 +38,7 @@ juce::String tooLongError()
 // learns where, so they can make room.
 juce::String cannotWriteError (const juce::File& folder)
 {
-    return juce::String (errorOpen) + ":" + folder.getFullPathName() + ": cannot write";
+    return juce::String (StatusCodes::errOpen) + ":" + folder.getFullPathName() + ": cannot write";
 }
 
 juce::String tempFileName (int attempt)
@@ -125,7 +122,7 @@ juce::ThreadPoolJob::JobStatus RefLoadJob::runJob()
         // Out of memory on a hostile file: the load's state has unwound (its file is gone), and
         // the user gets an error instead of a load that never ends.
         track.reset();
-        errorText = errorOpen;
+        errorText = StatusCodes::errOpen;
     }
 
     if (! shouldExit())
@@ -175,7 +172,7 @@ bool RefLoadJob::openSource (LoadState& load, juce::String& errorText)
     // whose size reads 0 and whose opening or reading could block forever.
     if (file.getSize() <= 0)
     {
-        errorText = errorOpen;
+        errorText = StatusCodes::errOpen;
         return false;
     }
 
@@ -183,7 +180,7 @@ bool RefLoadJob::openSource (LoadState& load, juce::String& errorText)
 
     if (load.source == nullptr)
     {
-        errorText = errorOpen;
+        errorText = StatusCodes::errOpen;
         return false;
     }
 
@@ -192,20 +189,20 @@ bool RefLoadJob::openSource (LoadState& load, juce::String& errorText)
 
     if (! (load.fileRate > 0.0))
     {
-        errorText = errorEmpty;
+        errorText = StatusCodes::errEmpty;
         return false;
     }
 
     if (! (load.fileRate >= minSourceSampleRate && load.fileRate <= maxSourceSampleRate))
     {
-        errorText = errorOpen;
+        errorText = StatusCodes::errOpen;
         return false;
     }
 
     // A length the file really holds is judged at once; an estimate only once decoded.
     if (source.isLengthKnown() && source.getLengthBound() < 1)
     {
-        errorText = errorEmpty;
+        errorText = StatusCodes::errEmpty;
         return false;
     }
 
@@ -227,7 +224,7 @@ bool RefLoadJob::createDecodedFile (LoadState& load, juce::String& errorText)
 
     if (load.folder == juce::File())
     {
-        errorText = juce::String (errorOpen) + ":" + whyRefused;
+        errorText = juce::String (StatusCodes::errOpen) + ":" + whyRefused;
         return false;
     }
 
@@ -282,7 +279,7 @@ void RefLoadJob::setUpConversion (LoadState& load)
     load.dynamics.reset();
     load.dynamics.setTime (0.0);
 
-    load.sameRate = std::abs (load.targetRate - load.fileRate) < sameRateToleranceHz;
+    load.sameRate = std::abs (load.targetRate - load.fileRate) < AurelithProcessor::sampleRateToleranceHz;
     load.ratio = load.fileRate / load.targetRate;
     load.targetLength = 0;
     load.writtenCount = 0;
@@ -322,7 +319,7 @@ bool RefLoadJob::decodeAndConvert (LoadState& load, juce::String& errorText)
 
         if (held < 0)
         {
-            errorText = errorOpen; // values no audio of this format holds: not what it claims to be
+            errorText = StatusCodes::errOpen; // values no audio of this format holds: not what it claims to be
             return false;
         }
 
@@ -355,7 +352,7 @@ bool RefLoadJob::decodeAndConvert (LoadState& load, juce::String& errorText)
 
     if (load.decodedFrames == 0)
     {
-        errorText = errorEmpty;
+        errorText = StatusCodes::errEmpty;
         return false;
     }
 
@@ -448,7 +445,7 @@ bool RefLoadJob::openPlaybackReader (LoadState& load, juce::String& errorText)
 
     if (wavReader == nullptr)
     {
-        errorText = errorOpen;
+        errorText = StatusCodes::errOpen;
         return false;
     }
 

@@ -22,8 +22,8 @@ class RefLoadJob : public juce::ThreadPoolJob
 {
 public:
     static constexpr int chunkFrames = 32768;                // source frames decoded between exit checks
-    static constexpr double maxDurationSeconds = 1800.0;     // longer files are refused
-    static constexpr int maxDurationMinutes = 30;            // the same limit, as the error detail
+    static constexpr int maxDurationMinutes = 30;            // longer files are refused; the error detail
+    static constexpr double maxDurationSeconds = maxDurationMinutes * 60.0;
     static constexpr int polyphaseTailFrames = 4096;         // zeros per flush block of the polyphase path
     static constexpr int maxPolyphaseTailBlocks = 4;
     static constexpr double readAheadSeconds = 8.0;          // how far playback buffers ahead

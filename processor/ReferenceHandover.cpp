@@ -2,11 +2,6 @@
 
 #include "platform/Platform.h"
 
-namespace
-{
-constexpr int cancelTimeoutMs = 5000;
-}
-
 void AurelithProcessor::onReferenceResult (std::unique_ptr<ReferenceTrack> track, const juce::String& errorText)
 {
     if (track != nullptr)

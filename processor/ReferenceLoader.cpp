@@ -3,11 +3,6 @@
 #include "platform/Platform.h"
 #include "processor/RefLoadJob.h"
 
-namespace
-{
-constexpr int cancelTimeoutMs = 5000;
-}
-
 void AurelithProcessor::loadReference (const juce::File& file)
 {
     // Loads and clears come from the editor, the timer and a host's state restore, possibly on

@@ -52,6 +52,21 @@ Signature signatureOf (const juce::File& file)
     return Signature::none;
 }
 
+// The decoder for a signature; a file without one goes by its extension.
+juce::AudioFormat* formatFor (juce::AudioFormatManager& formats, Signature signature, const juce::File& file)
+{
+    switch (signature)
+    {
+        case Signature::wav:  return formats.findFormatForFileExtension (".wav");
+        case Signature::aiff: return formats.findFormatForFileExtension (".aiff");
+        case Signature::flac: return formats.findFormatForFileExtension (".flac");
+        case Signature::ogg:  return formats.findFormatForFileExtension (".ogg");
+        case Signature::none: break;
+    }
+
+    return formats.findFormatForFileExtension (file.getFileExtension());
+}
+
 // Frames that the data chunk of a WAV or AIFF file really holds: what lies between the chunk's
 // start and the end of the file, whatever its size field claims. Two one-frame reads show where
 // the reader finds frames 0 and 1.
@@ -241,97 +256,93 @@ std::unique_ptr<ReferenceSource> ReferenceSource::open (const juce::File& file)
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
 
-    std::unique_ptr<ReferenceSource> source (new ReferenceSource());
     const auto signature = signatureOf (file);
-    juce::AudioFormat* format = nullptr;
-    PositionRecordingStream* pcmStream = nullptr;
-
-    switch (signature)
-    {
-        case Signature::wav:  format = formats.findFormatForFileExtension (".wav"); break;
-        case Signature::aiff: format = formats.findFormatForFileExtension (".aiff"); break;
-        case Signature::flac: format = formats.findFormatForFileExtension (".flac"); break;
-        case Signature::ogg:  format = formats.findFormatForFileExtension (".ogg"); break;
-        case Signature::none: format = formats.findFormatForFileExtension (file.getFileExtension()); break;
-    }
+    auto* format = formatFor (formats, signature, file);
 
     if (format == nullptr)
         return {};
 
+    std::unique_ptr<ReferenceSource> source (new ReferenceSource());
     source->kind = signature == Signature::wav || signature == Signature::aiff ? Kind::pcm : Kind::compressed;
     const auto* mp3Format = formats.findFormatForFileExtension (".mp3");
     source->mp3 = signature == Signature::none && mp3Format != nullptr && format->getFormatName() == mp3Format->getFormatName();
 
-    if (source->mp3)
-    {
-        juce::FileInputStream probe (file);
-        if (! probe.openedOk())
-            return {};
-
-        source->mp3Info = Mp3StreamInfo::read (probe);
-        if (! source->mp3Info.valid)
-            return {};
-    }
-
-    {
-        std::unique_ptr<juce::FileInputStream> stream;
-
-        if (source->kind == Kind::pcm)
-            stream = std::make_unique<PositionRecordingStream> (file);
-        else
-            stream = std::make_unique<juce::FileInputStream> (file);
-
-        if (! stream->openedOk())
-            return {};
-
-        auto* raw = stream.get();
-        source->reader.reset (format->createReaderFor (stream.release(), true)); // deletes the stream on failure
-
-        if (source->reader != nullptr && source->kind == Kind::pcm)
-            pcmStream = static_cast<PositionRecordingStream*> (raw);
-    }
-
-    if (source->reader == nullptr || source->reader->numChannels < 1 || source->reader->numChannels > (unsigned int) maxChannels)
+    if (source->mp3 && ! source->readMp3Info (file))
         return {};
 
-    auto& reader = *source->reader;
-    source->sampleRate = reader.sampleRate;
-    source->numChannels = (int) reader.numChannels;
-    source->lengthBound = reader.lengthInSamples;
+    if (! source->openReader (file, *format))
+        return {};
 
-    if (pcmStream != nullptr)
-    {
-        source->lengthBound = pcmFramesHeld (reader, *pcmStream);
-    }
-    else if (signature == Signature::flac)
+    if (signature == Signature::flac)
     {
         if (const auto held = FlacEnd::samplesHeld (file); held >= 0)
             source->lengthBound = juce::jmin (source->lengthBound, held);
     }
     else if (source->mp3)
     {
-        // A tag's frame count caps the reading (the padding at the end is not audio), but it is a
-        // claim like any header's: the length is judged on what decodes.
-        const auto exact = source->mp3Info.exactLength();
-        source->lengthKnown = false;
-        source->lengthBound = juce::jmax ((juce::int64) 0, source->lengthBound);
-        source->readCap = exact >= 0 ? exact : std::numeric_limits<juce::int64>::max();
-
-        // The encoder's delay and the decoder's own are not part of the song.
-        float scratchLeft[1152], scratchRight[1152];
-        float* scratch[] = { scratchLeft, scratchRight };
-
-        for (int toSkip = source->mp3Info.samplesToSkip(); toSkip > 0;)
-        {
-            const int n = juce::jmin (toSkip, 1152);
-            int held = 0;
-            if (! source->readMp3Blocks (scratch, n, held))
-                break;
-            toSkip -= n;
-        }
+        source->startMp3AtItsMusic();
     }
 
     return source;
+}
+
+bool ReferenceSource::readMp3Info (const juce::File& file)
+{
+    juce::FileInputStream probe (file);
+
+    if (! probe.openedOk())
+        return false;
+
+    mp3Info = Mp3StreamInfo::read (probe);
+    return mp3Info.valid;
+}
+
+bool ReferenceSource::openReader (const juce::File& file, juce::AudioFormat& format)
+{
+    std::unique_ptr<juce::FileInputStream> stream;
+
+    if (kind == Kind::pcm)
+        stream = std::make_unique<PositionRecordingStream> (file);
+    else
+        stream = std::make_unique<juce::FileInputStream> (file);
+
+    if (! stream->openedOk())
+        return false;
+
+    auto* raw = stream.get();
+    reader.reset (format.createReaderFor (stream.release(), true)); // deletes the stream on failure
+
+    if (reader == nullptr || reader->numChannels < 1 || reader->numChannels > (unsigned int) maxChannels)
+        return false;
+
+    sampleRate = reader->sampleRate;
+    numChannels = (int) reader->numChannels;
+    lengthBound = kind == Kind::pcm ? pcmFramesHeld (*reader, *static_cast<PositionRecordingStream*> (raw))
+                                    : reader->lengthInSamples;
+    return true;
+}
+
+void ReferenceSource::startMp3AtItsMusic()
+{
+    // A tag's frame count caps the reading (the padding at the end is not audio), but it is a
+    // claim like any header's: the length is judged on what decodes.
+    const auto exact = mp3Info.exactLength();
+    lengthKnown = false;
+    lengthBound = juce::jmax ((juce::int64) 0, lengthBound);
+    readCap = exact >= 0 ? exact : std::numeric_limits<juce::int64>::max();
+
+    // The encoder's delay and the decoder's own are not part of the song.
+    float scratchLeft[1152], scratchRight[1152];
+    float* scratch[] = { scratchLeft, scratchRight };
+
+    for (int toSkip = mp3Info.samplesToSkip(); toSkip > 0;)
+    {
+        const int n = juce::jmin (toSkip, 1152);
+        int held = 0;
+        if (! readMp3Blocks (scratch, n, held))
+            break;
+        toSkip -= n;
+    }
 }
 
 bool ReferenceSource::readMp3Blocks (float* const* channels, int numFrames, int& framesHeld)

@@ -62,6 +62,15 @@ public:
 private:
     ReferenceSource() = default;
 
+    // The steps of open, in order. readMp3Info reads the stream's frames and tag, false when they
+    // are not MPEG audio; openReader opens the decoder, false when it refuses the file or its
+    // channel count, and bounds the length (a WAV or AIFF to the frames its data chunk holds);
+    // startMp3AtItsMusic skips the encoder's and the decoder's delay and caps the reading at the
+    // tag's frame count.
+    bool readMp3Info (const juce::File& file);
+    bool openReader (const juce::File& file, juce::AudioFormat& format);
+    void startMp3AtItsMusic();
+
     bool readMp3Blocks (float* const* channels, int numFrames, int& framesHeld);
 
     std::unique_ptr<juce::AudioFormatReader> reader;

@@ -1,5 +1,7 @@
 #include "processor/StateBlobs.h"
 
+#include "analysis/LoudnessScale.h"
+
 #include <cmath>
 
 namespace
@@ -16,7 +18,7 @@ bool holds (juce::InputStream& stream, int count, int bytesPerValue)
 
 // The loudness of the largest energy an analysis can measure; short-term values and timeline
 // slots above it come from a damaged state.
-const double maxLoudnessLufs = 10.0 * std::log10 (LoudnessHistory::maxBlockEnergy) - 0.691;
+const double maxLoudnessLufs = LoudnessScale::lufsFromMeanSquare (LoudnessHistory::maxBlockEnergy);
 
 // The running totals of a dynamics analyser as an analysis leaves them: times, peaks and the
 // gated energy finite and not negative, the gated sample count within the analyser's limit, and

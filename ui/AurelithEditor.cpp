@@ -5,6 +5,7 @@
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 #include "ui/SettingsFile.h"
+#include "ui/SpectrumReadout.h"
 #include "ui/UiText.h"
 
 #include <limits>
@@ -57,12 +58,42 @@ AurelithEditor::AurelithEditor (AurelithProcessor& owner)
       mixShortTermLufs (-std::numeric_limits<double>::infinity()),
       refIntegratedLufs (-std::numeric_limits<double>::infinity())
 {
-    auto& parameters = audioProcessor.parameters;
-
     setLookAndFeel (&lookAndFeel);
 
+    // The order children are added in is their z-order: the spectrum view first, then each group.
     addAndMakeVisible (spectrumView);
     spectrumView.onBandSelected = [this] (int band) { selectBand (band); };
+
+    setUpReferenceControls();
+    setUpViewControls();
+    setUpEqControls();
+
+    bandRows = EditorModel::makeBandRows();
+
+    selectBand (initialBand);
+
+    // The project's own choice first; a project without one opens in the language last chosen.
+    const int savedLanguage = audioProcessor.uiLanguage.load();
+    const int startLanguage =
+        savedLanguage != AurelithProcessor::noUiSetting ? savedLanguage : SettingsFile::readLanguage();
+    setLanguage (startLanguage, false);
+    setPage (audioProcessor.uiPage.load());
+
+    // The background covers every pixel, so nothing under the window needs painting first.
+    setOpaque (true);
+    setResizable (true, true);
+    setResizeLimits (EditorLayout::minWidth, EditorLayout::minHeight, EditorLayout::maxWidth, EditorLayout::maxHeight);
+    setSize (EditorLayout::openingWidth, EditorLayout::openingHeight);
+
+    // The first frame already shows data.
+    timerCallback();
+    startTimer (refreshIntervalMs);
+}
+
+// Loading and removing the reference, MIX/REF, automatic gain and the trim.
+void AurelithEditor::setUpReferenceControls()
+{
+    auto& parameters = audioProcessor.parameters;
 
     loadButton.getProperties().set (AurelithLookAndFeel::primaryProperty, true);
     addAndMakeVisible (loadButton);
@@ -93,6 +124,12 @@ AurelithEditor::AurelithEditor (AurelithProcessor& owner)
     trimAttachment = std::make_unique<SliderAttachment> (parameters, ParameterIds::trim, trimSlider);
     // After the attachment, which would otherwise take over the double-click value.
     trimSlider.setDoubleClickReturnValue (true, 0.0);
+}
+
+// The spectrum's mode, smoothing and tilt, the reset, the page tabs and the language buttons.
+void AurelithEditor::setUpViewControls()
+{
+    auto& parameters = audioProcessor.parameters;
 
     modeBox.addItemList (modeItems, 1);
     smoothingBox.addItemList (smoothingItems, 1);
@@ -121,6 +158,12 @@ AurelithEditor::AurelithEditor (AurelithProcessor& owner)
     addAndMakeVisible (thaiButton);
     englishButton.onClick = [this] { setLanguage (UiLanguage::english, true); };
     thaiButton.onClick = [this] { setLanguage (UiLanguage::thai, true); };
+}
+
+// The EQ switch, the band buttons and the selected band's row.
+void AurelithEditor::setUpEqControls()
+{
+    auto& parameters = audioProcessor.parameters;
 
     eqButton.setClickingTogglesState (true);
     setAccent (eqButton, Palette::eqGreen);
@@ -156,27 +199,6 @@ AurelithEditor::AurelithEditor (AurelithProcessor& owner)
     addAndMakeVisible (bandOnToggle);
     addAndMakeVisible (flatEqButton);
     flatEqButton.onClick = [this] { flattenEq(); };
-
-    bandRows = EditorModel::makeBandRows();
-
-    selectBand (initialBand);
-
-    // The project's own choice first; a project without one opens in the language last chosen.
-    const int savedLanguage = audioProcessor.uiLanguage.load();
-    const int startLanguage =
-        savedLanguage != AurelithProcessor::noUiSetting ? savedLanguage : SettingsFile::readLanguage();
-    setLanguage (startLanguage, false);
-    setPage (audioProcessor.uiPage.load());
-
-    // The background covers every pixel, so nothing under the window needs painting first.
-    setOpaque (true);
-    setResizable (true, true);
-    setResizeLimits (EditorLayout::minWidth, EditorLayout::minHeight, EditorLayout::maxWidth, EditorLayout::maxHeight);
-    setSize (EditorLayout::openingWidth, EditorLayout::openingHeight);
-
-    // The first frame already shows data.
-    timerCallback();
-    startTimer (refreshIntervalMs);
 }
 
 AurelithEditor::~AurelithEditor()
@@ -266,8 +288,7 @@ void AurelithEditor::selectBand (int band)
         slider->setColour (juce::Slider::thumbColourId, colour);
     bandOnToggle.setColour (juce::ToggleButton::tickColourId, colour);
 
-    const auto type = eqBandType (b);
-    bandTypeLabel.setText (type == 0 ? "Low Shelf" : (type == 2 ? "High Shelf" : "Bell"), juce::dontSendNotification);
+    bandTypeLabel.setText (SpectrumReadout::bandTypeName (b), juce::dontSendNotification);
     bandTypeLabel.setColour (juce::Label::textColourId, colour);
 
     for (int i = 0; i < numEqBands; ++i)

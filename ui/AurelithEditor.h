@@ -127,6 +127,11 @@ public:
     juce::Rectangle<int> headerArea, sidePanelArea, bandTableArea, eqRowArea;
 
 private:
+    // The constructor's steps, each adding and wiring one group of controls.
+    void setUpReferenceControls();
+    void setUpViewControls();
+    void setUpEqControls();
+
     void applyLanguageTexts();
 
     // Refresh steps (EditorRefresh.cpp).

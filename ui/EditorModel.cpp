@@ -1,5 +1,6 @@
 #include "ui/EditorModel.h"
 
+#include "analysis/LoudnessScale.h"
 #include "platform/Platform.h"
 #include "processor/ReferenceStatus.h"
 #include "ui/Palette.h"
@@ -23,7 +24,6 @@ constexpr float tintGainThresholdDb = 0.05f;
 constexpr float cutoffMargin = 0.97f;
 constexpr float usableShareOfRow = 3.0f;
 
-constexpr double loudnessOffsetDb = -0.691;
 constexpr size_t shortTermEnergies = 30;
 constexpr float bandValueThresholdDb = 1.0f;
 
@@ -129,8 +129,7 @@ double shortTermLufs (const std::deque<double>& recentEnergies)
     for (const double energy : recentEnergies)
         sum += energy;
 
-    const double mean = sum / (double) recentEnergies.size();
-    return mean > 0.0 ? 10.0 * std::log10 (mean) + loudnessOffsetDb : minusInfinity;
+    return LoudnessScale::lufsFromMeanSquare (sum / (double) recentEnergies.size());
 }
 
 juce::String referenceNameFromPath (const juce::String& path)

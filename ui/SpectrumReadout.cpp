@@ -1,5 +1,6 @@
 #include "ui/SpectrumReadout.h"
 
+#include "analysis/EqBandTable.h"
 #include "ui/SpectrumFormatters.h"
 
 #include <cmath>
@@ -9,16 +10,17 @@ namespace SpectrumReadout
 namespace
 {
 constexpr float anchorGap = 14.0f;
+} // namespace
 
 const char* bandTypeName (int band)
 {
-    if (band == 0)
-        return "Low Shelf";
-    if (band == 6)
-        return "High Shelf";
-    return "Bell";
+    switch (eqBandType (band))
+    {
+        case EqBandType::lowShelf: return "Low Shelf";
+        case EqBandType::highShelf: return "High Shelf";
+        default: return "Bell";
+    }
 }
-} // namespace
 
 juce::String pointText (int band, float frequencyHz, float gainDb, float q)
 {

@@ -6,6 +6,9 @@
 // so they can be checked without rendering. Message thread (they allocate).
 namespace SpectrumReadout
 {
+// "Low Shelf", "Bell" or "High Shelf": the shape of display band 0..6.
+const char* bandTypeName (int band);
+
 // "EQ 3  Bell   600 Hz   +2.5 dB   Q 1.00" for display band 0..6 and its raw parameter values.
 juce::String pointText (int band, float frequencyHz, float gainDb, float q);
 

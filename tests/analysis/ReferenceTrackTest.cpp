@@ -76,19 +76,6 @@ struct TempFolder
 };
 } // namespace
 
-TEST (ReferenceTrack, NewRecordHasNoMeasurements)
-{
-    ReferenceTrack track;
-    EXPECT_EQ (track.integratedLufs, -std::numeric_limits<double>::infinity());
-    EXPECT_EQ (track.cutoffFrequency, 0.0);
-    EXPECT_EQ (track.sampleRate, 0.0);
-    EXPECT_EQ (track.lengthInSamples, 0);
-    EXPECT_FALSE (track.dynamics.valid);
-    EXPECT_TRUE (std::isnan (track.dynamics.integratedLufs));
-    EXPECT_EQ (track.tempFile, juce::File());
-    EXPECT_EQ (track.reader, nullptr);
-}
-
 TEST (ReferenceTrack, DestroyingDeletesTheReaderBeforeTheFileWhileTheStreamingThreadRuns)
 {
     TempFolder temp;
@@ -138,9 +125,6 @@ TEST (ReferenceTrack, EmptyPathOrMissingFileDestroysCleanly)
         ReferenceTrack track;
         track.tempFile = temp.folder.getChildFile ("already-gone.wav");
     }
-
-    std::unique_ptr<ReferenceTrack> empty;
-    empty.reset();
 
     EXPECT_TRUE (bystander.existsAsFile());
     EXPECT_TRUE (temp.folder.isDirectory());

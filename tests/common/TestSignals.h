@@ -61,4 +61,32 @@ inline std::vector<float> whiteNoise (int numSamples, double amplitude, juce::in
         sample = (float) (amplitude * (2.0 * random.nextDouble() - 1.0));
     return samples;
 }
+
+// Fills every channel of buffer, channel by channel, with uniform noise in [-amplitude, amplitude)
+// drawn from random, so a test that draws other values from the same generator stays repeatable.
+inline void fillNoise (juce::AudioBuffer<float>& buffer, float amplitude, juce::Random& random)
+{
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (c, i, amplitude * (random.nextFloat() * 2.0f - 1.0f));
+}
+
+// A buffer of uniform noise in [-amplitude, amplitude), repeatable for a given seed.
+inline juce::AudioBuffer<float> noiseBuffer (int numChannels, int numSamples, float amplitude, juce::int64 seed)
+{
+    juce::Random random (seed);
+    juce::AudioBuffer<float> buffer (numChannels, numSamples);
+    fillNoise (buffer, amplitude, random);
+    return buffer;
+}
+
+// Bytes of any value, repeatable for a given seed: data no format reads.
+inline juce::MemoryBlock randomBytes (size_t size, juce::int64 seed)
+{
+    juce::Random random (seed);
+    juce::MemoryBlock bytes (size);
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = (char) random.nextInt (256);
+    return bytes;
+}
 }

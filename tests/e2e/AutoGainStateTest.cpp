@@ -1,9 +1,9 @@
 #include "tests/e2e/HostedPluginTest.h"
 
+#include "tests/common/TestSignals.h"
 #include "tests/e2e/E2eTemporaryFolder.h"
 #include "tools/host/HostMessageLoop.h"
 #include "tools/host/HostedState.h"
-#include "tools/host/WavFileSink.h"
 
 #include <cmath>
 
@@ -22,18 +22,8 @@ double rmsDb (double amplitude) { return 20.0 * std::log10 (amplitude / std::sqr
 // difference of their levels.
 juce::File writeReference (const juce::File& folder)
 {
-    const int length = (int) sampleRate * 4;
-    juce::AudioBuffer<float> samples (2, length);
-    for (int i = 0; i < length; ++i)
-        for (int c = 0; c < 2; ++c)
-            samples.setSample (c, i, (float) (referenceAmplitude * std::sin (2.0 * juce::MathConstants<double>::pi * toneHz * i / sampleRate)));
-
-    const auto file = folder.getChildFile ("louder-reference.wav");
-    WavFileSink sink;
-    juce::String error;
-    if (sink.open (file, sampleRate, 2, error))
-        sink.write (samples, 0, length);
-    return file;
+    const auto tone = TestSignals::sine (toneHz, sampleRate, (int) sampleRate * 4, referenceAmplitude);
+    return writeReferenceWav (folder.getChildFile ("louder-reference.wav"), stereoOf (tone), sampleRate);
 }
 
 // Plays seconds of the mix tone (or silence) through the runner in 100 ms steps, letting the
@@ -47,14 +37,8 @@ double play (PluginRunner& runner, double seconds, double amplitude, double& pha
 
     for (int s = 0; s < numSteps; ++s)
     {
-        const double increment = 2.0 * juce::MathConstants<double>::pi * toneHz / sampleRate;
-        for (int i = 0; i < stepFrames; ++i)
-        {
-            const auto value = (float) (amplitude * std::sin (phase));
-            phase = std::fmod (phase + increment, 2.0 * juce::MathConstants<double>::pi);
-            step.setSample (0, i, value);
-            step.setSample (1, i, value);
-        }
+        TestSignals::fillSine (step.getWritePointer (0), stepFrames, toneHz, sampleRate, amplitude, phase);
+        step.copyFrom (1, 0, step, 0, 0, stepFrames);
 
         EXPECT_TRUE (runner.process (step));
 
@@ -113,10 +97,7 @@ TEST_F (AutoGainStateTest, TheReferencePlaysLoudnessMatchedAndTheSessionComesBac
         PluginRunner runner (plugin());
         ASSERT_TRUE (runner.prepare (RenderSettings().layout, sampleRate, blockSize, error)) << error;
 
-        auto state = HostedState::capture (plugin());
-        ASSERT_TRUE (state.setPluginProperty ("refPath", reference.getFullPathName(), error)) << error;
-        state.restoreInto (plugin());
-        setParameter (plugin(), "monitor", "Reference");
+        ASSERT_NO_FATAL_FAILURE (restoreWithReference (plugin(), reference));
         setParameter (plugin(), "trim", "-3.5");
         savedTrim = parameter (plugin(), "trim").getCurrentValueAsText();
 

@@ -2,6 +2,8 @@
 
 #include "tests/common/TestSignals.h"
 #include "tools/host/BusLayouts.h"
+#include "tools/host/HostedState.h"
+#include "tools/host/WavFileSink.h"
 
 juce::String bundlePath()
 {
@@ -69,6 +71,16 @@ double levelDb (const juce::AudioBuffer<float>& buffer, int channel, int start, 
 
 juce::AudioBuffer<float> stereoOf (const std::vector<float>& samples) { return TestSignals::stereoBuffer (samples); }
 
+juce::File writeReferenceWav (const juce::File& file, const juce::AudioBuffer<float>& samples, double sampleRate)
+{
+    WavFileSink sink;
+    juce::String error;
+    EXPECT_TRUE (sink.open (file, sampleRate, samples.getNumChannels(), error)) << error;
+    EXPECT_TRUE (sink.write (samples, 0, samples.getNumSamples())) << file.getFullPathName();
+    sink.close();
+    return file;
+}
+
 void HostedPluginTest::SetUp()
 {
     loaded = loader.load (bundlePath());
@@ -100,4 +112,13 @@ void HostedPluginTest::setParameter (juce::AudioPluginInstance& instance, const 
 {
     juce::String error;
     EXPECT_TRUE (HostedParameters::setFromText (parameter (instance, key), text, error)) << key << ": " << error;
+}
+
+void HostedPluginTest::restoreWithReference (juce::AudioPluginInstance& instance, const juce::File& reference)
+{
+    juce::String error;
+    auto state = HostedState::capture (instance);
+    ASSERT_TRUE (state.setPluginProperty ("refPath", reference.getFullPathName(), error)) << error;
+    state.restoreInto (instance);
+    setParameter (instance, "monitor", "Reference");
 }

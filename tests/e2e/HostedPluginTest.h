@@ -39,6 +39,10 @@ double levelDb (const juce::AudioBuffer<float>& buffer, int channel, int start, 
 // A two-channel buffer of numSamples holding the same samples in both channels.
 juce::AudioBuffer<float> stereoOf (const std::vector<float>& samples);
 
+// Writes samples to file as a 32-bit float WAV (replacing it) and returns the file; a reference
+// the plug-in copies sample for sample at the same rate. Fails the test when it cannot write.
+juce::File writeReferenceWav (const juce::File& file, const juce::AudioBuffer<float>& samples, double sampleRate);
+
 // Loads a fresh instance of the bundle for every test, through its VST3 factory.
 class HostedPluginTest : public ::testing::Test
 {
@@ -56,6 +60,10 @@ protected:
 
     // Sets a parameter from its text; fails the test when the text is refused.
     static void setParameter (juce::AudioPluginInstance& instance, const juce::String& key, const juce::String& text);
+
+    // As a DAW session brings a reference in: restores the instance's own state with "refPath"
+    // naming reference (the plug-in starts loading it) and switches the monitor to the reference.
+    static void restoreWithReference (juce::AudioPluginInstance& instance, const juce::File& reference);
 
     PluginLoader loader;
     PluginLoader::Result loaded;

@@ -2,9 +2,6 @@
 #include "tests/e2e/HostedPluginTest.h"
 
 #include "tools/host/HostMessageLoop.h"
-#include "tools/host/HostedState.h"
-
-#include <juce_audio_formats/juce_audio_formats.h>
 
 namespace
 {
@@ -29,17 +26,7 @@ juce::File writeReference (const juce::File& folder, int referenceLength)
         for (int i = 0; i < referenceLength; ++i)
             samples.setSample (c, i, rampAt (i, c, referenceLength));
 
-    auto file = folder.getChildFile ("reference.wav");
-    file.deleteFile();
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::OutputStream> stream (file.createOutputStream().release());
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sampleRate, 2, 32, {}, 0));
-    if (writer != nullptr)
-    {
-        stream.release();
-        writer->writeFromAudioSampleBuffer (samples, 0, referenceLength);
-    }
-    return file;
+    return writeReferenceWav (folder.getChildFile ("reference.wav"), samples, sampleRate);
 }
 } // namespace
 
@@ -61,7 +48,8 @@ protected:
 };
 
 // Restores a state naming a ramp WAV as "refPath" into the prepared plug-in, waits (bounded) until
-// the reference sounds, then plays it at positions across it, one block crossing its end. In real
+// a block plays the reference exactly (loaded, the monitor switched and the gain ramp settled),
+// then plays it at positions across it, one block crossing its end. In real
 // time playback never waits for the disk, so the first block after a jump may be silence: it
 // starts the read-ahead, and the same position is played again until the read-ahead has it. A
 // host rendering offline gets every block exact at once.
@@ -78,29 +66,10 @@ void ReferenceLoadTest::checkPlaysInStepWithTheTimeline (bool offline, int refer
     juce::String error;
     ASSERT_TRUE (runner.prepare (RenderSettings().layout, sampleRate, blockSize, error)) << error;
 
-    auto state = HostedState::capture (plugin());
-    ASSERT_TRUE (state.setPluginProperty ("refPath", reference.getFullPathName(), error)) << error;
-    state.restoreInto (plugin());
-    setParameter (plugin(), "monitor", "Reference");
+    ASSERT_NO_FATAL_FAILURE (restoreWithReference (plugin(), reference));
 
     // Silence in, so the output is the reference alone once the load is done.
     juce::AudioBuffer<float> block (2, blockSize);
-    bool sounding = false;
-    for (const auto start = juce::Time::getMillisecondCounter(); ! sounding && withinBound (start);)
-    {
-        HostMessageLoop::runFor (10);
-        block.clear();
-        ASSERT_TRUE (runner.process (block));
-        sounding = block.getMagnitude (0, blockSize) > 0.0f;
-    }
-    ASSERT_TRUE (sounding) << "the saved reference never played";
-
-    // Let the monitor switch and the gain ramp settle.
-    for (int i = 0; i < 20; ++i)
-    {
-        block.clear();
-        ASSERT_TRUE (runner.process (block));
-    }
 
     auto exactAt = [&] (juce::int64 position)
     {
@@ -110,6 +79,17 @@ void ReferenceLoadTest::checkPlaysInStepWithTheTimeline (bool offline, int refer
                     return false;
         return true;
     };
+
+    bool settled = false;
+    for (const auto start = juce::Time::getMillisecondCounter(); ! settled && withinBound (start);)
+    {
+        HostMessageLoop::runFor (10);
+        runner.getPlayHead().setPositionSamples (0);
+        block.clear();
+        ASSERT_TRUE (runner.process (block));
+        settled = exactAt (0);
+    }
+    ASSERT_TRUE (settled) << "the saved reference never played exactly";
 
     for (const juce::int64 position : { (juce::int64) 1000, (juce::int64) 50000, (juce::int64) referenceLength - 100,
                                         (juce::int64) referenceLength * 3 + 777 })

@@ -116,11 +116,7 @@ TEST_F (StateTest, DamagedStateLeavesTheInstanceWorking)
         return HostedState (data);
     };
 
-    juce::Random random (5);
-    juce::MemoryBlock noise (4096);
-
-    for (size_t i = 0; i < noise.getSize(); ++i)
-        noise[i] = (char) random.nextInt (256);
+    const auto noise = TestSignals::randomBytes (4096, 5);
 
     juce::MemoryBlock truncated (goodComponent.getData(), goodComponent.getSize() / 2);
     juce::MemoryBlock empty;

@@ -2,6 +2,7 @@
 #include "ProcessorTestUtils.h"
 #include "TestPlayHead.h"
 #include "common/ReferenceTrackFixture.h"
+#include "common/TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -44,9 +45,7 @@ TEST (AudioThread, ProcessBlockNeverAllocatesWhileParametersMove)
         playHead.givesPosition = block % 250 < 200;
         playHead.timeInSamples = (juce::int64) block * 512 - 10000;
 
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < 512; ++i)
-                buffer.setSample (c, i, random.nextFloat() - 0.5f);
+        TestSignals::fillNoise (buffer, 0.5f, random);
 
         const int frames = block % 13 == 0 ? 1 + random.nextInt (511) : 512;
         juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, 0, frames);

@@ -12,12 +12,7 @@ namespace
 {
 juce::AudioBuffer<float> noise (int channels, int frames, int seed = 1)
 {
-    juce::Random random (seed);
-    juce::AudioBuffer<float> buffer (channels, frames);
-    for (int c = 0; c < channels; ++c)
-        for (int i = 0; i < frames; ++i)
-            buffer.setSample (c, i, random.nextFloat() * 2.0f - 1.0f);
-    return buffer;
+    return TestSignals::noiseBuffer (channels, frames, 1.0f, seed);
 }
 
 bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int channel)
@@ -113,7 +108,7 @@ TEST (EqStage, ChannelLayouts)
     }
 }
 
-TEST (EqStage, SurplusOutputsClearedAndEmptyBlocksReturnEarly)
+TEST (EqStage, SurplusOutputsAreCleared)
 {
     AnyLayoutProcessor processor;
     processor.setPlayConfigDetails (1, 2, 48000.0, 512);
@@ -126,9 +121,6 @@ TEST (EqStage, SurplusOutputsClearedAndEmptyBlocksReturnEarly)
     EXPECT_TRUE (identical (input, buffer, 0));
     EXPECT_EQ (buffer.getMagnitude (1, 0, 256), 0.0f);
 
-    juce::AudioBuffer<float> empty (2, 0);
-    processor.processBlock (empty, midi);
-
     AnyLayoutProcessor noOutputs;
     noOutputs.setPlayConfigDetails (2, 0, 48000.0, 512);
     setParameter (noOutputs, "b4Gain", 6.0f);
@@ -137,6 +129,38 @@ TEST (EqStage, SurplusOutputsClearedAndEmptyBlocksReturnEarly)
     const auto before = untouched;
     noOutputs.processBlock (untouched, midi);
     EXPECT_TRUE (identical (before, untouched, 0));
+}
+
+// A block of no frames returns at once: a twin that never sees it plays the next block bit for bit
+// the same, with a boosted band (whose filter states and gain ramp an early return must not touch).
+TEST (EqStage, AnEmptyBlockChangesNothing)
+{
+    AurelithProcessor withEmptyBlock, twin;
+    for (auto* processor : { &withEmptyBlock, &twin })
+    {
+        setParameter (*processor, "b4Gain", 6.0f);
+        processor->prepareToPlay (48000.0, 512);
+    }
+
+    juce::MidiBuffer midi;
+    auto first = noise (2, 256, 3);
+    auto firstOfTwin = first;
+    withEmptyBlock.processBlock (first, midi);
+    twin.processBlock (firstOfTwin, midi);
+
+    juce::AudioBuffer<float> empty (2, 0);
+    withEmptyBlock.processBlock (empty, midi);
+    EXPECT_EQ (empty.getNumSamples(), 0);
+
+    auto second = noise (2, 256, 4);
+    auto secondOfTwin = second;
+    withEmptyBlock.processBlock (second, midi);
+    twin.processBlock (secondOfTwin, midi);
+
+    EXPECT_FALSE (identical (second, noise (2, 256, 4), 0)) << "the boosted band must change the audio";
+    for (int c = 0; c < 2; ++c)
+        EXPECT_TRUE (identical (second, secondOfTwin, c)) << "channel " << c;
+    EXPECT_EQ (withEmptyBlock.ownSamplePosition, twin.ownSamplePosition);
 }
 
 TEST (EqStage, SwitchingTheEqOffRampsTheGainInSubBlockSteps)

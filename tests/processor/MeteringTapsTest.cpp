@@ -1,6 +1,7 @@
 #include "ProcessorTestUtils.h"
 #include "TestPlayHead.h"
 #include "analysis/KWeightingFilter.h"
+#include "common/TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +13,7 @@ constexpr double rate = 48000.0;
 
 juce::AudioBuffer<float> noise (int channels, int frames)
 {
-    juce::Random random (11);
-    juce::AudioBuffer<float> buffer (channels, frames);
-    for (int c = 0; c < channels; ++c)
-        for (int i = 0; i < frames; ++i)
-            buffer.setSample (c, i, (random.nextFloat() - 0.5f) * 0.5f);
-    return buffer;
+    return TestSignals::noiseBuffer (channels, frames, 0.25f, 11);
 }
 
 struct Drained

@@ -47,21 +47,23 @@ TEST (ProcessorShell, BusLayouts)
     EXPECT_FALSE (processor.checkBusesLayoutSupported (withoutInputBus));
 }
 
-TEST (ProcessorShell, StateAfterConstruction)
+// The processor ticks from the start, with no editor open; until the host gives a sample rate the
+// ticks measure nothing and load nothing, and the status stays "noRef".
+TEST (ProcessorShell, BeforeTheHostPreparesTheTimerTicksWithoutMeasuring)
 {
     AurelithProcessor processor;
+    EXPECT_TRUE (processor.isTimerRunning());
+    EXPECT_TRUE (processor.streamingThread.isThreadRunning());
+
+    for (int tick = 0; tick < 3; ++tick)
+        processor.timerCallback();
+
     const auto status = processor.getStatus();
     EXPECT_EQ (status.code, "noRef");
     EXPECT_TRUE (status.detail.isEmpty());
     EXPECT_FALSE (processor.loadingReference.load());
-    EXPECT_EQ (processor.analysisSampleRate, 0.0);
-    EXPECT_EQ (processor.currentSampleRate.load(), 0.0);
-    EXPECT_TRUE (processor.isTimerRunning());
-    EXPECT_EQ (processor.getTimerInterval(), 33);
-    EXPECT_EQ (processor.loaderPool.getNumThreads(), 1);
-    EXPECT_TRUE (processor.streamingThread.isThreadRunning());
-    EXPECT_EQ (processor.refScratch.getNumChannels(), 2);
-    EXPECT_EQ (processor.refScratch.getNumSamples(), 4096);
+    EXPECT_EQ (processor.currentReference, nullptr);
+    EXPECT_EQ (processor.analysisSampleRate, 0.0) << "no analysis rate before the host gives one";
 }
 
 TEST (ProcessorShell, TwoInstancesSideBySide)

@@ -1,4 +1,5 @@
 #include "ProcessorTestUtils.h"
+#include "common/LoaderFixtures.h"
 #include "common/ReferenceTrackFixture.h"
 #include "common/TestSignals.h"
 
@@ -127,11 +128,8 @@ TEST (ProcessorTimer, AReferenceDecodedAtAnotherRateIsLoadedAgainAtTheHostRate)
     EXPECT_EQ (processor.getStatus().code, "loading");
     EXPECT_EQ (processor.getStatus().detail, source.getFileName());
 
-    for (int waited = 0; processor.loadingReference.load() && waited < 20000; waited += 10)
-        juce::Thread::sleep (10);
-
+    ASSERT_TRUE (LoaderFixtures::waitForLoad (processor)); // ends with the tick that takes the track over
     ASSERT_EQ (processor.getStatus().code, "loaded");
-    processor.timerCallback();
     ASSERT_NE (processor.currentReference, nullptr);
     EXPECT_EQ (processor.currentReference->sampleRate, rate);
     EXPECT_EQ (processor.currentReference->sourcePath, source.getFullPathName());

@@ -228,8 +228,11 @@ TEST (ReferenceLoaderErrors, DamagedAndHostileFilesEndCleanly)
             {
                 ASSERT_NE (processor.currentReference, nullptr);
                 EXPECT_EQ (files.size(), 1);
-                EXPECT_TRUE (processor.currentReference->tempFile.existsAsFile());
-                EXPECT_GE (processor.currentReference->lengthInSamples, 0);
+                // A track that loads has samples, and its decoded file holds every one of them
+                // (two 32-bit float channels after the header).
+                const auto& track = *processor.currentReference;
+                EXPECT_GE (track.lengthInSamples, 1);
+                EXPECT_GE (track.tempFile.getSize(), 44 + track.lengthInSamples * 8);
             }
             else
             {

@@ -150,10 +150,7 @@ TEST (ReferenceLoaderHostile, FilesLoadAsWhatTheyHoldNotAsTheirHeadersClaim)
     for (size_t i = 100; i < withNonFinite.size(); i += 1000)
         withNonFinite[i] = i % 2000 == 100 ? std::nanf ("") : std::numeric_limits<float>::infinity();
 
-    juce::MemoryBlock randomBytes (200000);
-    juce::Random random (77);
-    for (size_t i = 0; i < randomBytes.getSize(); ++i)
-        randomBytes[(int) i] = (char) random.nextInt (256);
+    const auto randomBytes = TestSignals::randomBytes (200000, 77);
 
     struct Case
     {

@@ -268,17 +268,13 @@ bool HostApp::runComparison (juce::AudioPluginInstance& instance)
     if (options.seconds > 0.0)
         settings.mixSeconds = settings.referenceSeconds = juce::jmax (4.0, options.seconds);
 
-    const bool explicitInput = options.input != HostOptions().input;
-    auto mix = createMix (settings.sampleRate, "noise:-26", error);
-    if (mix == nullptr)
-        return complain (error);
-
     const RunFolder folder;
-    const auto reference = prepareReference (folder.folder, error);
-    if (reference == juce::File())
+    std::unique_ptr<SignalSource> mix;
+    juce::File reference;
+    if (! prepareMixAndReference (settings.sampleRate, "noise:-26", folder.folder, mix, reference, error))
         return complain (error);
 
-    out << "Mix: " << (explicitInput ? options.input : juce::String ("generated noise")) << "\n"
+    out << "Mix: " << (hasExplicitInput() ? options.input : juce::String ("generated noise")) << "\n"
         << "Reference: " << (options.referencePath == "generated" ? juce::String ("generated (44.1 kHz, 20 s)") : reference.getFullPathName()) << "\n"
         << "Session: " << settings.sampleRate << " Hz, " << settings.blockSize << "-sample blocks\n\n";
 
@@ -304,13 +300,10 @@ bool HostApp::runEditorShot (juce::AudioPluginInstance& instance)
     if (options.editorShotPath.isNotEmpty())
         settings.output = juce::File::getCurrentWorkingDirectory().getChildFile (options.editorShotPath);
 
-    auto mix = createMix (settings.sampleRate, "noise:-20", error);
-    if (mix == nullptr)
-        return complain (error);
-
     const RunFolder folder;
-    const auto reference = prepareReference (folder.folder, error);
-    if (reference == juce::File())
+    std::unique_ptr<SignalSource> mix;
+    juce::File reference;
+    if (! prepareMixAndReference (settings.sampleRate, "noise:-20", folder.folder, mix, reference, error))
         return complain (error);
 
     if (! EditorShot::run (instance, *mix, reference, settings, out, error))
@@ -318,22 +311,25 @@ bool HostApp::runEditorShot (juce::AudioPluginInstance& instance)
     return true;
 }
 
-std::unique_ptr<SignalSource> HostApp::createMix (double sampleRate, const char* generatedMix, juce::String& error) const
-{
-    const bool explicitInput = options.input != HostOptions().input;
-    return SignalSourceFactory::create (explicitInput ? options.input : juce::String (generatedMix), sampleRate, error);
-}
+bool HostApp::hasExplicitInput() const { return options.input != HostOptions().input; }
 
-juce::File HostApp::prepareReference (const juce::File& runFolder, juce::String& error) const
+bool HostApp::prepareMixAndReference (double sampleRate, const char* generatedMix, const juce::File& runFolder,
+                                      std::unique_ptr<SignalSource>& mix, juce::File& reference,
+                                      juce::String& error) const
 {
+    mix = SignalSourceFactory::create (hasExplicitInput() ? options.input : juce::String (generatedMix), sampleRate, error);
+    if (mix == nullptr)
+        return false;
+
     if (options.referencePath != "generated")
-        return juce::File::getCurrentWorkingDirectory().getChildFile (options.referencePath);
+    {
+        reference = juce::File::getCurrentWorkingDirectory().getChildFile (options.referencePath);
+        return true;
+    }
 
     // Named as a user's file would be: the editor shows the name.
-    const auto file = runFolder.getChildFile ("Reference Master.wav");
+    reference = runFolder.getChildFile ("Reference Master.wav");
     if (! runFolder.createDirectory())
-        return (error = "cannot create " + runFolder.getFullPathName()), juce::File();
-    if (! ComparisonRun::writeGeneratedReference (file, error))
-        return {};
-    return file;
+        return (error = "cannot create " + runFolder.getFullPathName()), false;
+    return ComparisonRun::writeGeneratedReference (reference, error);
 }

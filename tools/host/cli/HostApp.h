@@ -35,12 +35,12 @@ private:
     bool runComparison (juce::AudioPluginInstance& instance);
     bool runEditorShot (juce::AudioPluginInstance& instance);
 
-    // The mix the comparison and the editor shot play: the --input signal when one was given,
-    // else generatedMix. Allocates.
-    std::unique_ptr<SignalSource> createMix (double sampleRate, const char* generatedMix, juce::String& error) const;
-    // The --compare reference file, or a generated one written into runFolder. An empty file
-    // with an error when it cannot be written. Allocates.
-    juce::File prepareReference (const juce::File& runFolder, juce::String& error) const;
+    // What the comparison and the editor shot play: the --input signal as the mix when one was
+    // given, else generatedMix; the --compare reference file, or a generated one written into
+    // runFolder. False with an error when either cannot be made. Allocates.
+    bool prepareMixAndReference (double sampleRate, const char* generatedMix, const juce::File& runFolder,
+                                 std::unique_ptr<SignalSource>& mix, juce::File& reference, juce::String& error) const;
+    bool hasExplicitInput() const;
     int checkStateRoundTrip (juce::AudioPluginInstance& instance, const juce::PluginDescription& description);
 
     const HostOptions& options;

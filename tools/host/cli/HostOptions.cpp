@@ -1,6 +1,8 @@
 #include "tools/host/cli/HostOptions.h"
 #include "tools/host/EditorShot.h"
 
+#include <limits>
+
 namespace
 {
 // The longest run the command line accepts, so that a slip cannot start an endless render.
@@ -22,273 +24,290 @@ bool isPlainNumber (const juce::String& text, bool allowFraction)
     return trimmed.isNotEmpty() && trimmed.containsAnyOf ("0123456789")
            && trimmed.containsOnly (allowFraction ? "+-0123456789.eE" : "+0123456789");
 }
+
+// Walks the arguments. The readers of an option's value step past it; on a missing or malformed
+// value they leave a message naming the option in error and return false.
+struct ArgumentReader
+{
+    const juce::StringArray& arguments;
+    juce::String& error;
+    int index = 0;
+    juce::String option; // the option being read
+
+    bool refuse (const juce::String& message)
+    {
+        error = message;
+        return false;
+    }
+
+    bool value (juce::String& result)
+    {
+        if (index + 1 >= arguments.size())
+            return refuse (option + " needs a value");
+
+        result = arguments[++index];
+        return true;
+    }
+
+    bool number (double& result, bool allowFraction)
+    {
+        juce::String text;
+
+        if (! value (text))
+            return false;
+
+        if (! isPlainNumber (text, allowFraction))
+            return refuse (option + " needs a number, not \"" + text + "\"");
+
+        result = text.getDoubleValue();
+        return true;
+    }
+
+    // True when lowest <= value <= highest, else refuses with rangeError.
+    bool within (double value, double lowest, double highest, const juce::String& rangeError)
+    {
+        return (value >= lowest && value <= highest) || refuse (rangeError);
+    }
+
+    bool pair (juce::StringArray& keys, juce::StringArray& values)
+    {
+        juce::String text, key, pairValue;
+
+        if (! value (text))
+            return false;
+
+        if (! splitPair (text, key, pairValue))
+            return refuse (option + " needs NAME=VALUE, not \"" + text + "\"");
+
+        keys.add (key);
+        values.add (pairValue);
+        return true;
+    }
+};
+
+// Each group of options reads the ones it knows and leaves the rest to the next group.
+enum class Outcome
+{
+    notThisGroup,
+    read,
+    failed
+};
+
+Outcome outcomeOf (bool ok) { return ok ? Outcome::read : Outcome::failed; }
+
+// What to print, and the other options that take no value.
+Outcome readSwitch (const juce::String& option, HostOptions& options, bool& askedForSomething)
+{
+    if (option == "-h" || option == "--help")
+        options.showHelp = true;
+    else if (option == "--info")
+        options.printInfo = askedForSomething = true;
+    else if (option == "--layouts")
+        options.printLayouts = askedForSomething = true;
+    else if (option == "--params")
+        options.printParameters = askedForSomething = true;
+    else if (option == "--no-playhead")
+        options.playHeadAttached = false;
+    else if (option == "--stopped")
+        options.playing = false;
+    else if (option == "--check-state")
+        options.checkStateRoundTrip = askedForSomething = true;
+    else if (option == "--editor-shot-outside")
+        options.editorShotOutside = askedForSomething = true;
+    else if (option == "--run")
+        options.runAudio = askedForSomething = true;
+    else
+        return Outcome::notThisGroup;
+
+    return Outcome::read;
+}
+
+// The session the plug-in runs in, and the parameters and state applied before the audio.
+Outcome readSessionOption (ArgumentReader& reader, HostOptions& options, bool& askedForSomething)
+{
+    const auto& option = reader.option;
+    double number = 0.0;
+
+    if (option == "--rate")
+    {
+        if (! reader.number (number, true))
+            return Outcome::failed;
+
+        if (! (number > 0.0 && number <= 1.0e6))
+            return outcomeOf (reader.refuse ("--rate out of range: " + juce::String (number)));
+
+        options.sampleRate = number;
+    }
+    else if (option == "--block")
+    {
+        if (! reader.number (number, false) || ! reader.within (number, 1.0, (double) (1 << 20), "--block must lie between 1 and 1048576"))
+            return Outcome::failed;
+
+        options.blockSize = (int) number;
+    }
+    else if (option == "--position")
+    {
+        if (! reader.number (number, false) || ! reader.within (number, 0.0, 1.0e15, "--position out of range"))
+            return Outcome::failed;
+
+        options.startPositionSamples = (juce::int64) number;
+    }
+    else if (option == "--layout")
+        return outcomeOf (reader.value (options.layout));
+    else if (option == "--load-state")
+        return outcomeOf (reader.value (options.loadStatePath));
+    else if (option == "--state-set")
+        return outcomeOf (reader.pair (options.stateKeys, options.stateValues));
+    else if (option == "--set")
+        return outcomeOf (reader.pair (options.parameterKeys, options.parameterValues));
+    else if (option == "--save-state")
+    {
+        if (! reader.value (options.saveStatePath))
+            return Outcome::failed;
+
+        askedForSomething = true;
+    }
+    else
+        return Outcome::notThisGroup;
+
+    return Outcome::read;
+}
+
+// The audio run and what follows it.
+Outcome readAudioOption (ArgumentReader& reader, HostOptions& options, bool& askedForSomething)
+{
+    const auto& option = reader.option;
+    double number = 0.0;
+
+    if (option == "--input")
+    {
+        if (! reader.value (options.input))
+            return Outcome::failed;
+    }
+    else if (option == "--seconds")
+    {
+        if (! reader.number (number, true)
+            || ! reader.within (number, 0.0, longestRunSeconds, "--seconds must lie between 0 and " + juce::String (longestRunSeconds)))
+            return Outcome::failed;
+
+        options.seconds = number;
+    }
+    else if (option == "--samples")
+    {
+        if (! reader.number (number, false) || ! reader.within (number, 0.0, longestRunSeconds * 1.0e6, "--samples out of range"))
+            return Outcome::failed;
+
+        options.samples = (juce::int64) number;
+    }
+    else if (option == "--output")
+    {
+        if (! reader.value (options.outputPath))
+            return Outcome::failed;
+    }
+    else if (option == "--wait")
+    {
+        if (! reader.number (number, false) || ! reader.within (number, 0.0, longestRunSeconds * 1000.0, "--wait out of range"))
+            return Outcome::failed;
+
+        options.waitMs = (int) number;
+        return Outcome::read; // waiting alone runs no audio
+    }
+    else
+        return Outcome::notThisGroup;
+
+    options.runAudio = askedForSomething = true;
+    return Outcome::read;
+}
+
+// The comparison with a reference and the editor shot.
+Outcome readComparisonOption (ArgumentReader& reader, HostOptions& options, bool& askedForSomething)
+{
+    const auto& option = reader.option;
+    const auto& arguments = reader.arguments;
+
+    if (option == "--compare")
+    {
+        options.compare = askedForSomething = true;
+
+        if (reader.index + 1 < arguments.size() && ! arguments[reader.index + 1].startsWith ("-"))
+            options.referencePath = arguments[++reader.index];
+    }
+    else if (option == "--editor-shot")
+    {
+        if (! reader.value (options.editorShotPath))
+            return Outcome::failed;
+
+        askedForSomething = true;
+    }
+    else if (option == "--editor-size")
+    {
+        juce::String size;
+        if (! reader.value (size))
+            return Outcome::failed;
+
+        if (! EditorShot::parseSize (size, options.editorWidth, options.editorHeight))
+            return outcomeOf (reader.refuse ("--editor-size wants WIDTHxHEIGHT, each 100 to 8192"));
+    }
+    else if (option == "--editor-seconds")
+    {
+        if (! reader.number (options.editorSeconds, true)
+            || ! reader.within (options.editorSeconds, -std::numeric_limits<double>::infinity(), longestRunSeconds,
+                                "--editor-seconds out of range"))
+            return Outcome::failed;
+    }
+    else
+        return Outcome::notThisGroup;
+
+    return Outcome::read;
+}
+
+Outcome readOption (ArgumentReader& reader, HostOptions& options, bool& askedForSomething)
+{
+    auto outcome = readSwitch (reader.option, options, askedForSomething);
+
+    if (outcome == Outcome::notThisGroup)
+        outcome = readSessionOption (reader, options, askedForSomething);
+
+    if (outcome == Outcome::notThisGroup)
+        outcome = readAudioOption (reader, options, askedForSomething);
+
+    if (outcome == Outcome::notThisGroup)
+        outcome = readComparisonOption (reader, options, askedForSomething);
+
+    return outcome;
+}
 } // namespace
 
 bool HostOptions::parse (const juce::StringArray& arguments, HostOptions& options, juce::String& error)
 {
+    ArgumentReader reader { arguments, error, 0, {} };
     bool askedForSomething = false;
 
-    for (int i = 0; i < arguments.size(); ++i)
+    for (; reader.index < arguments.size(); ++reader.index)
     {
-        const auto& arg = arguments[i];
+        const auto& arg = arguments[reader.index];
+        reader.option = arg;
+        const auto outcome = readOption (reader, options, askedForSomething);
 
-        auto next = [&] (juce::String& value) -> bool
-        {
-            if (i + 1 >= arguments.size())
-            {
-                error = arg + " needs a value";
-                return false;
-            }
+        if (outcome == Outcome::failed)
+            return false;
 
-            value = arguments[++i];
-            return true;
-        };
+        if (outcome == Outcome::read)
+            continue;
 
-        auto nextNumber = [&] (double& value, bool allowFraction) -> bool
-        {
-            juce::String text;
-
-            if (! next (text))
-                return false;
-
-            if (! isPlainNumber (text, allowFraction))
-            {
-                error = arg + " needs a number, not \"" + text + "\"";
-                return false;
-            }
-
-            value = text.getDoubleValue();
-            return true;
-        };
-
-        auto nextPair = [&] (juce::StringArray& keys, juce::StringArray& values) -> bool
-        {
-            juce::String text, key, value;
-
-            if (! next (text))
-                return false;
-
-            if (! splitPair (text, key, value))
-            {
-                error = arg + " needs NAME=VALUE, not \"" + text + "\"";
-                return false;
-            }
-
-            keys.add (key);
-            values.add (value);
-            return true;
-        };
-
-        double number = 0.0;
-
-        if (arg == "-h" || arg == "--help")
-        {
-            options.showHelp = true;
-        }
-        else if (arg == "--info")
-        {
-            options.printInfo = askedForSomething = true;
-        }
-        else if (arg == "--layouts")
-        {
-            options.printLayouts = askedForSomething = true;
-        }
-        else if (arg == "--params")
-        {
-            options.printParameters = askedForSomething = true;
-        }
-        else if (arg == "--rate")
-        {
-            if (! nextNumber (number, true))
-                return false;
-
-            if (! (number > 0.0 && number <= 1.0e6))
-            {
-                error = "--rate out of range: " + juce::String (number);
-                return false;
-            }
-
-            options.sampleRate = number;
-        }
-        else if (arg == "--block")
-        {
-            if (! nextNumber (number, false))
-                return false;
-
-            if (number < 1.0 || number > (double) (1 << 20))
-            {
-                error = "--block must lie between 1 and 1048576";
-                return false;
-            }
-
-            options.blockSize = (int) number;
-        }
-        else if (arg == "--layout")
-        {
-            if (! next (options.layout))
-                return false;
-        }
-        else if (arg == "--no-playhead")
-        {
-            options.playHeadAttached = false;
-        }
-        else if (arg == "--stopped")
-        {
-            options.playing = false;
-        }
-        else if (arg == "--position")
-        {
-            if (! nextNumber (number, false))
-                return false;
-
-            if (number > 1.0e15)
-            {
-                error = "--position out of range";
-                return false;
-            }
-
-            options.startPositionSamples = (juce::int64) number;
-        }
-        else if (arg == "--load-state")
-        {
-            if (! next (options.loadStatePath))
-                return false;
-        }
-        else if (arg == "--state-set")
-        {
-            if (! nextPair (options.stateKeys, options.stateValues))
-                return false;
-        }
-        else if (arg == "--set")
-        {
-            if (! nextPair (options.parameterKeys, options.parameterValues))
-                return false;
-        }
-        else if (arg == "--save-state")
-        {
-            if (! next (options.saveStatePath))
-                return false;
-
-            askedForSomething = true;
-        }
-        else if (arg == "--check-state")
-        {
-            options.checkStateRoundTrip = askedForSomething = true;
-        }
-        else if (arg == "--input")
-        {
-            if (! next (options.input))
-                return false;
-
-            options.runAudio = askedForSomething = true;
-        }
-        else if (arg == "--seconds")
-        {
-            if (! nextNumber (number, true))
-                return false;
-
-            if (! (number >= 0.0 && number <= longestRunSeconds))
-            {
-                error = "--seconds must lie between 0 and " + juce::String (longestRunSeconds);
-                return false;
-            }
-
-            options.seconds = number;
-            options.runAudio = askedForSomething = true;
-        }
-        else if (arg == "--samples")
-        {
-            if (! nextNumber (number, false))
-                return false;
-
-            if (number > longestRunSeconds * 1.0e6)
-            {
-                error = "--samples out of range";
-                return false;
-            }
-
-            options.samples = (juce::int64) number;
-            options.runAudio = askedForSomething = true;
-        }
-        else if (arg == "--output")
-        {
-            if (! next (options.outputPath))
-                return false;
-
-            options.runAudio = askedForSomething = true;
-        }
-        else if (arg == "--wait")
-        {
-            if (! nextNumber (number, false))
-                return false;
-
-            if (number > longestRunSeconds * 1000.0)
-            {
-                error = "--wait out of range";
-                return false;
-            }
-
-            options.waitMs = (int) number;
-        }
-        else if (arg == "--compare")
-        {
-            options.compare = askedForSomething = true;
-
-            if (i + 1 < arguments.size() && ! arguments[i + 1].startsWith ("-"))
-                options.referencePath = arguments[++i];
-        }
-        else if (arg == "--editor-shot")
-        {
-            if (! next (options.editorShotPath))
-                return false;
-
-            askedForSomething = true;
-        }
-        else if (arg == "--editor-shot-outside")
-        {
-            options.editorShotOutside = askedForSomething = true;
-        }
-        else if (arg == "--editor-size")
-        {
-            juce::String size;
-            if (! next (size))
-                return false;
-
-            if (! EditorShot::parseSize (size, options.editorWidth, options.editorHeight))
-            {
-                error = "--editor-size wants WIDTHxHEIGHT, each 100 to 8192";
-                return false;
-            }
-        }
-        else if (arg == "--editor-seconds")
-        {
-            if (! nextNumber (options.editorSeconds, true))
-                return false;
-
-            if (options.editorSeconds > longestRunSeconds)
-            {
-                error = "--editor-seconds out of range";
-                return false;
-            }
-        }
-        else if (arg == "--run")
-        {
-            options.runAudio = askedForSomething = true;
-        }
-        else if (arg.startsWith ("-") && arg.length() > 1)
+        if (arg.startsWith ("-") && arg.length() > 1)
         {
             error = "unknown option " + arg;
             return false;
         }
-        else if (options.pluginPath.isEmpty())
-        {
-            options.pluginPath = arg;
-        }
-        else
+
+        if (options.pluginPath.isNotEmpty())
         {
             error = "one plug-in only; unexpected argument \"" + arg + "\"";
             return false;
         }
+
+        options.pluginPath = arg;
     }
 
     if (options.showHelp)
