@@ -10,9 +10,17 @@ set (AURELITH_UNITY_BATCH_SIZE 8 CACHE STRING "Files per batch of a unity build"
 
 file (GLOB AURELITH_JUCE_MODULE_SOURCES "${JUCE_MODULES_DIR}/*/*.cpp")
 
+# aurelith_unity_build (target [ALONE file...]): files named after ALONE keep helpers in an
+# anonymous namespace under names that the target's other files use too, so they compile alone.
 function (aurelith_unity_build target)
+    cmake_parse_arguments (PARSE_ARGV 1 arg "" "" "ALONE")
     if (NOT AURELITH_UNITY_BUILD)
         return()
+    endif()
+    if (arg_ALONE)
+        set_source_files_properties (${arg_ALONE}
+            TARGET_DIRECTORY ${target}
+            PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
     set_target_properties (${target} PROPERTIES
         UNITY_BUILD ON
