@@ -126,6 +126,8 @@ void BM_DynamicsView_PaintNewData (benchmark::State& state)
     BenchView bench ((int) state.range (0));
     const auto scale = (float) state.range (1);
     auto image = benchImage (scale);
+    // The first paint of a process scans the installed fonts; a host's editor pays that once.
+    bench.paint (image, scale);
     for (auto _ : state)
     {
         bench.handOverNewData();

@@ -287,7 +287,12 @@ TimelineAreaAndLine buildTimelineAreaAndLine (const std::vector<float>& timeline
 {
     const auto spans = collectColumnSpans (timeline, scale);
     const SlotPosition slots{timeline, scale, offset};
-    return {pathFromSpans (spans, slots, true), outlineFromSpans (spans, slots, lineWidth)};
+    // Where dense, the polygon through every column's first, lowest, highest and last point
+    // zigzags over the full height of each column: many edges on every scanline to fill, all
+    // under the line drawn on top.
+    auto area = isDense (scale) ? envelopeFromSpans (spans, slots, EnvelopeBuilder::Shape::area, 0.0f)
+                                : pathFromSpans (spans, slots, true);
+    return {std::move (area), outlineFromSpans (spans, slots, lineWidth)};
 }
 
 juce::Path buildHistogramPath (const std::vector<float>& histogram, const DistributionScale& scale)
