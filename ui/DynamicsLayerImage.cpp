@@ -2,8 +2,9 @@
 
 #include <cmath>
 
-bool DynamicsLayerImage::isWholeScale (float pixelScale) noexcept
+bool isWholePixelScale (juce::Graphics& g) noexcept
 {
+    const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
     return pixelScale >= 1.0f && pixelScale == std::round (pixelScale);
 }
 

@@ -2,19 +2,22 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-// One area of the dynamics page copied from an image of it on whole device pixels while its
-// content, its place and the display scale stay the same. Content that has just changed is
-// drawn directly, and the image is drawn from it only when a paint finds it unchanged: new data
-// arrive every 100 ms and then cost no more than drawing them, while the mouse, which moves
-// far more often and repaints the same content, costs a copy. The copy lands on whole device
-// pixels only at whole display scales (components sit at whole logical pixels), so at 125 % or
-// 150 % the area is always drawn directly rather than blurred by resampling. Message thread.
+// True when g maps whole logical pixels onto whole device pixels (display scales of 100 %,
+// 200 %, ...): only then does an image drawn on device pixels copy across unresampled.
+bool isWholePixelScale (juce::Graphics& g) noexcept;
+
+// One area of the dynamics page drawn once into an image on whole device pixels and copied
+// from there until its content, its place or the display scale change. The area is always
+// painted through the image, so the same content gives the same pixels whichever paint drew
+// it. The copy lands on whole device pixels only at whole display scales (components sit at
+// whole logical pixels), so at 125 % or 150 % the area is drawn directly rather than blurred
+// by resampling. Message thread.
 class DynamicsLayerImage
 {
 public:
-    // Paints area (in the view's coordinates) into g with drawContent (graphics), directly
-    // when contentChanged, else through the image, which is redrawn first when it is out of date
-    // or its device pixels differ. drawContent draws in the view's coordinates and nothing
+    // Paints area (in the view's coordinates) into g: redraws the image with
+    // drawContent (graphics) when contentChanged or the area's device pixels differ from the
+    // last drawing, then copies it. drawContent draws in the view's coordinates and nothing
     // outside area. Allocates only when the image's size changes.
     template <typename DrawContent>
     void paint (juce::Graphics& g, juce::Rectangle<float> area, bool contentChanged, DrawContent&& drawContent)
@@ -22,14 +25,14 @@ public:
         const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
         const auto devicePixels = (area * pixelScale).getSmallestIntegerContainer();
 
-        if (contentChanged || devicePixels.isEmpty() || ! isWholeScale (pixelScale))
+        if (devicePixels.isEmpty() || ! isWholePixelScale (g))
         {
             drawContent (g);
             valid = false;
             return;
         }
 
-        if (! valid || devicePixels != drawnPixels || pixelScale != drawnScale)
+        if (contentChanged || ! valid || devicePixels != drawnPixels || pixelScale != drawnScale)
         {
             auto imageGraphics = prepare (devicePixels, pixelScale);
             drawContent (*imageGraphics);
@@ -42,8 +45,6 @@ public:
     int getDrawCount() const noexcept { return drawCount; }
 
 private:
-    static bool isWholeScale (float pixelScale) noexcept;
-
     // Clears the image (reallocating it only for a new size) and returns a context on it that
     // takes the view's coordinates.
     std::unique_ptr<juce::Graphics> prepare (juce::Rectangle<int> devicePixels, float pixelScale);

@@ -314,7 +314,13 @@ void DynamicsView::drawLoudnessTimeline (juce::Graphics& g, juce::Rectangle<floa
     const double span =
         timelineSpanSeconds (mixStats.timeline.size(), referenceTimeline != nullptr ? referenceTimeline->size() : 0);
     const auto plot = layoutTimelinePanel (area, scale).plot;
-    const TimelineScale axes (plot, span, timelineTopLoudness (mixStats.timeline, referenceTimeline, refOffsetDb));
+    // A scan of both timelines: worth keeping while the mouse moves over two hours of them.
+    if (topLoudnessVersion != timelineVersion)
+    {
+        topLoudness = timelineTopLoudness (mixStats.timeline, referenceTimeline, refOffsetDb);
+        topLoudnessVersion = timelineVersion;
+    }
+    const TimelineScale axes (plot, span, topLoudness);
 
     const TimelineImageKey key{scale, timelineVersion, playheadSeconds, language};
     const bool changed = ! (key == timelineImageKey);
@@ -364,20 +370,33 @@ void DynamicsView::drawTimelinePanel (juce::Graphics& g, juce::Rectangle<float> 
         juce::Graphics::ScopedSaveState clipped (g);
         g.reduceClipRegion (plot.toNearestInt());
 
-        const auto& curves =
-            timelineCache.getCurves (axes, mixStats.timeline, referenceTimeline, refOffsetDb, timelineVersion);
-        if (referenceTimeline != nullptr && ! referenceTimeline->empty())
+        const bool showReference = referenceTimeline != nullptr && ! referenceTimeline->empty();
+        const bool showMix = ! mixStats.timeline.empty();
+        const auto referenceLineColour = Palette::refOrange.withAlpha (timelineRefLineAlpha);
+        const auto& curves = timelineCache.getCurves (axes, mixStats.timeline, referenceTimeline, refOffsetDb,
+                                                      timelineVersion, ! isWholePixelScale (g));
+        if (showReference)
         {
             g.setColour (Palette::refOrange.withAlpha (timelineRefAreaAlpha));
             g.fillPath (curves.referenceArea);
-            g.setColour (Palette::refOrange.withAlpha (timelineRefLineAlpha));
-            g.fillPath (curves.referenceLine);
         }
 
-        if (! mixStats.timeline.empty())
+        const bool drawnAsBands =
+            curves.dense && bandImage.draw (g, plot,
+                                            {{showReference ? &curves.referenceBands : nullptr, referenceLineColour},
+                                             {showMix ? &curves.mixBands : nullptr, Palette::mixCyan}});
+        if (! drawnAsBands)
         {
-            g.setColour (Palette::mixCyan);
-            g.fillPath (curves.mixLine);
+            if (showReference)
+            {
+                g.setColour (referenceLineColour);
+                g.fillPath (curves.referenceLine);
+            }
+            if (showMix)
+            {
+                g.setColour (Palette::mixCyan);
+                g.fillPath (curves.mixLine);
+            }
         }
 
         if (playheadSeconds > 0.0 && playheadSeconds < span)

@@ -5,6 +5,7 @@
 #include "ui/DynamicsLayout.h"
 #include "ui/DynamicsTimelineCache.h"
 #include "ui/DynamicsVerdict.h"
+#include "ui/TimelineBandImage.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -87,6 +88,9 @@ private:
     // cached timeline paths.
     juce::uint64 timelineVersion = 1;
     DynamicsTimelineCache timelineCache;
+    float topLoudness = TimelineAxis::emptyTopLufs; // of the timelines of topLoudnessVersion
+    juce::uint64 topLoudnessVersion = 0;
+    TimelineBandImage bandImage;
 
     // What the cached timeline image shows besides its place: the layout scale, the data and
     // the texts.
