@@ -28,6 +28,7 @@ std::unique_ptr<juce::Graphics> DynamicsLayerImage::prepare (juce::Rectangle<int
 
 void DynamicsLayerImage::copyTo (juce::Graphics& g) const
 {
-    g.drawImageTransformed (image, juce::AffineTransform::translation ((float) drawnPixels.getX(), (float) drawnPixels.getY())
-                                       .scaled (1.0f / drawnScale));
+    g.drawImageTransformed (image,
+                            juce::AffineTransform::translation ((float) drawnPixels.getX(), (float) drawnPixels.getY())
+                                .scaled (1.0f / drawnScale));
 }

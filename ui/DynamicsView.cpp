@@ -266,8 +266,7 @@ void DynamicsView::drawMetricRow (juce::Graphics& g, juce::Rectangle<float>& inn
 
     g.setColour (valid ? Palette::textLight : Palette::textDim);
     g.setFont (uiFont (22.0f * s, juce::Font::bold));
-    drawFitted (g, valueText, row.withWidth (juce::jmax (row.getWidth() - 48.0f * s, 0.0f)), Just::centredRight,
-                0.7f);
+    drawFitted (g, valueText, row.withWidth (juce::jmax (row.getWidth() - 48.0f * s, 0.0f)), Just::centredRight, 0.7f);
 
     g.setColour (Palette::textDim);
     g.setFont (uiFont (12.5f * s, juce::Font::plain));

@@ -57,7 +57,8 @@ private:
 
     void drawCardsAndStrip (juce::Graphics& g, const DynamicsLayout& layout, const std::array<MetricCard, 5>& cards,
                             const std::array<CardTexts, 5>& texts, const StripTexts& strip);
-    void drawMetricCard (juce::Graphics& g, juce::Rectangle<float> area, const MetricCard& card, const CardTexts& texts);
+    void drawMetricCard (juce::Graphics& g, juce::Rectangle<float> area, const MetricCard& card,
+                         const CardTexts& texts);
     void drawMetricRow (juce::Graphics& g, juce::Rectangle<float>& inner, const juce::String& label,
                         juce::Colour colour, const juce::String& valueText, bool valid, const juce::String& unit);
     void drawComparisonStrip (juce::Graphics& g, juce::Rectangle<float> area, const StripTexts& strip);

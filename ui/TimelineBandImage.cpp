@@ -38,9 +38,9 @@ bool TimelineBandImage::draw (juce::Graphics& g, juce::Rectangle<float> plot, st
                 drawLayer (pixels, *layer.bands, layer.colour, pixelScale);
     }
 
-    g.drawImageTransformed (image, juce::AffineTransform::translation ((float) devicePixels.getX(),
-                                                                       (float) devicePixels.getY())
-                                       .scaled (1.0f / pixelScale));
+    g.drawImageTransformed (
+        image, juce::AffineTransform::translation ((float) devicePixels.getX(), (float) devicePixels.getY())
+                   .scaled (1.0f / pixelScale));
     return true;
 }
 

@@ -43,8 +43,9 @@ juce::Image drawBands (const std::vector<TimelineBand>& bands, float pixelScale,
 TEST (TimelineBandImage, CoversWhatTheFilledBandPathCovers)
 {
     // Jagged loudness, so that the band's edges jump from column to column.
-    const auto values = timeline (denseSlots, [] (int i)
-                                  { return -25.0f + 6.0f * std::sin ((float) i * 0.003f) + 3.0f * std::sin ((float) i * 0.9f); });
+    const auto values =
+        timeline (denseSlots, [] (int i)
+                  { return -25.0f + 6.0f * std::sin ((float) i * 0.003f) + 3.0f * std::sin ((float) i * 0.9f); });
     const auto axes = denseAxes();
 
     juce::Image filled (juce::Image::ARGB, imageWidth, imageHeight, true);
