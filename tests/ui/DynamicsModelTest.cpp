@@ -572,4 +572,36 @@ TEST (DynamicsTimelineCache, RebuildsOnlyWhenDataOrAxesChange)
     EXPECT_EQ (cache.getBuildCount(), 3);
     EXPECT_TRUE (rebuilt.referenceArea.isEmpty());
 }
+
+TEST (DynamicsTimelineCache, DenseLinesComeAsBandsAndTheirOutlinesOnlyOnRequest)
+{
+    // An hour of mix and reference on a 900 px plot: 40 slots per column.
+    DynamicsTimelineCache cache;
+    const int slots = 36000;
+    const TimelineScale axes ({60.0f, 40.0f, 900.0f, 200.0f}, timelineSpanSeconds ((size_t) slots, 0), -12.0f);
+    const auto mix = timeline (slots, [] (int i) { return -20.0f + (float) (i % 5); });
+    const auto ref = timeline (slots, [] (int i) { return -18.0f - (float) (i % 3); });
+
+    const auto& bandsOnly = cache.getCurves (axes, mix, &ref, -2.0f, 1, false);
+    EXPECT_TRUE (bandsOnly.dense);
+    EXPECT_FALSE (bandsOnly.mixBands.empty());
+    EXPECT_FALSE (bandsOnly.referenceBands.empty());
+    EXPECT_FALSE (bandsOnly.referenceArea.isEmpty());
+    EXPECT_TRUE (bandsOnly.mixLine.isEmpty());
+    EXPECT_TRUE (bandsOnly.referenceLine.isEmpty());
+
+    // A context that cannot take the bands (a fractional display scale) gets the outlines
+    // added to the same build.
+    const auto& withOutlines = cache.getCurves (axes, mix, &ref, -2.0f, 1, true);
+    EXPECT_EQ (cache.getBuildCount(), 1);
+    EXPECT_EQ (withOutlines.mixLine.getBounds(), buildTimelineLineOutline (mix, 0.0f, 2.0f, axes).getBounds());
+    EXPECT_EQ (withOutlines.referenceLine.getBounds(),
+               buildTimelineLineOutline (ref, -2.0f, DynamicsTimelineCache::referenceLineWidth, axes).getBounds());
+    EXPECT_FALSE (withOutlines.mixBands.empty());
+
+    // New data drop the outlines until they are asked for again.
+    const auto& rebuilt = cache.getCurves (axes, mix, &ref, -2.0f, 2, false);
+    EXPECT_EQ (cache.getBuildCount(), 2);
+    EXPECT_TRUE (rebuilt.mixLine.isEmpty());
+}
 } // namespace
