@@ -9,9 +9,12 @@
 #include <cmath>
 
 // One paint of the dynamics page at the editor's first size, next to a plain fill of the same
-// image: with new timelines (the editor hands data over every 100 ms, so the paths are
-// rebuilt), and after a mouse move alone (only the timeline repaints, from cached paths).
-// Arguments: timeline slots of mix and reference, display scale.
+// image: with new data as the editor hands them over every 100 ms while the mix plays (the
+// timeline and histogram change, the cards' values change below the one decimal they show, so
+// the paths are rebuilt and the cards copied), with new data whose shown card values change
+// too (the cards are redrawn as well), and after a mouse move alone (only the timeline
+// repaints, from its cached image). Arguments: timeline slots of mix and reference, display
+// scale.
 
 namespace
 {
@@ -76,6 +79,10 @@ struct BenchView
         view = std::make_unique<DynamicsView>();
         view->setSize (benchWidth, benchHeight);
         nextMix.timeline.back() += 0.5f;
+        nextMix.histogram[45] += 0.001f;
+        nextMix.loudnessRange += 0.01;
+        nextMix.peakToLoudness += 0.01;
+        nextMix.seconds += 0.1;
         view->setData (mix, &reference, -3.0f, 30.0, UiLanguage::english);
     }
 
@@ -89,16 +96,20 @@ struct BenchView
         view->paint (g);
     }
 
-    // Alternates between two mixes that differ in their last slot, as a growing timeline does.
-    void handOverNewData()
+    // Alternates between two mixes that differ in their last slot, their histogram and (below
+    // what the cards show, unless showValues) their values, as a playing mix does.
+    void handOverNewData (bool showValues = false)
     {
         std::swap (mix, nextMix);
+        if (showValues)
+            mix.crestFactor = (shownCrestHigh = ! shownCrestHigh) ? 12.0 : 11.0;
         view->setData (mix, &reference, -3.0f, 30.0, UiLanguage::english);
     }
 
     // Components and typefaces need JUCE's GUI set-up, for as long as the view lives.
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     DynamicsResult mix, nextMix, reference;
+    bool shownCrestHigh = false;
     std::unique_ptr<DynamicsView> view;
 };
 
@@ -122,17 +133,29 @@ void BM_Baseline_FillImage (benchmark::State& state)
     }
 }
 
-void BM_DynamicsView_PaintNewData (benchmark::State& state)
+void paintNewData (benchmark::State& state, bool showValues)
 {
     BenchView bench ((int) state.range (0));
     const auto scale = (float) state.range (1);
     auto image = benchImage (scale);
+    // The first paint of a process scans the installed fonts; a host's editor pays that once.
+    bench.paint (image, scale);
     for (auto _ : state)
     {
-        bench.handOverNewData();
+        bench.handOverNewData (showValues);
         bench.paint (image, scale);
         benchmark::DoNotOptimize (image.getPixelData());
     }
+}
+
+void BM_DynamicsView_PaintNewData (benchmark::State& state)
+{
+    paintNewData (state, false);
+}
+
+void BM_DynamicsView_PaintNewShownValues (benchmark::State& state)
+{
+    paintNewData (state, true);
 }
 
 void BM_DynamicsView_PaintAfterMouseMove (benchmark::State& state)
@@ -169,4 +192,5 @@ void timelineArguments (benchmark::internal::Benchmark* b)
 
 BENCHMARK (BM_Baseline_FillImage)->Args ({0, 1})->Args ({0, 2})->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_DynamicsView_PaintNewData)->Apply (timelineArguments);
+BENCHMARK (BM_DynamicsView_PaintNewShownValues)->Apply (timelineArguments);
 BENCHMARK (BM_DynamicsView_PaintAfterMouseMove)->Apply (timelineArguments);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/TimelineScale.h"
+#include "ui/TimelinePath.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -15,16 +15,22 @@ public:
     static constexpr float referenceLineWidth = 1.6f;
     static constexpr float mixLineWidth = 2.0f;
 
-    // Three areas to fill: under the reference, and the outlines of its line and the mix's.
+    // Areas to fill: under the reference, and the outlines of its line and the mix's. Where
+    // slots are dense the two lines are also given as pixel columns (bands); their outlines
+    // are then built only on request, for contexts that cannot take the bands.
     struct Curves
     {
         juce::Path referenceArea, referenceLine, mixLine;
+        std::vector<TimelineBand> referenceBands, mixBands;
+        bool dense = false;
     };
 
     // The curves for these axes and data. dataVersion changes whenever the timelines or their
-    // offset do; reference is null when no reference is shown.
+    // offset do; reference is null when no reference is shown. withLineOutlines asks for the
+    // outlines of dense lines too.
     const Curves& getCurves (const TimelineScale& scale, const std::vector<float>& mix,
-                             const std::vector<float>* reference, float refOffsetDb, juce::uint64 dataVersion);
+                             const std::vector<float>* reference, float refOffsetDb, juce::uint64 dataVersion,
+                             bool withLineOutlines = true);
 
     // How many times the paths were built; for tests of the caching.
     int getBuildCount() const noexcept { return buildCount; }
@@ -33,6 +39,6 @@ private:
     Curves curves;
     TimelineScale builtScale;
     juce::uint64 builtVersion = 0;
-    bool built = false;
+    bool built = false, builtOutlines = false;
     int buildCount = 0;
 };

@@ -128,13 +128,29 @@ void DynamicsView::paint (juce::Graphics& g)
     const auto inClip = [&g] (juce::Rectangle<float> area)
     { return g.clipRegionIntersects (area.getSmallestIntegerContainer()); };
 
-    const auto cards = makeMetricCards (mixStats, refStats, getUiText (language));
-    for (size_t i = 0; i < cards.size(); ++i)
-        if (inClip (layout.cards[i]))
-            drawMetricCard (g, layout.cards[i], cards[i]);
+    const auto cardsAndStrip = layout.cards.front().getUnion (layout.cards.back()).getUnion (layout.strip);
+    if (inClip (cardsAndStrip))
+    {
+        const auto cards = makeMetricCards (mixStats, refStats, getUiText (language));
+        std::array<CardTexts, DynamicsGeometry::numCards> texts;
+        juce::String key;
+        key << language << (mixStats.valid ? "v" : "-") << (isReferenceValid() ? "v" : "-");
+        for (size_t i = 0; i < cards.size(); ++i)
+        {
+            texts[i] = makeCardTexts (cards[i]);
+            key << "|" << texts[i].mixValue << "|" << texts[i].refValue << "|" << texts[i].delta << "|"
+                << texts[i].verdict.textIndex << "|" << (int) texts[i].verdict.colour.getARGB();
+        }
+        const auto strip = makeStripTexts();
+        key << "|" << strip.messageIndex;
+        for (int i = 0; i < 2; ++i)
+            key << "|" << strip.labels[i] << "|" << strip.values[i] << "|" << (int) strip.colours[i].getARGB();
 
-    if (inClip (layout.strip))
-        drawComparisonStrip (g, layout.strip);
+        const bool changed = key != cardsImageKey;
+        cardsImageKey = key;
+        cardsLayer.paint (g, cardsAndStrip, changed,
+                          [&] (juce::Graphics& target) { drawCardsAndStrip (target, layout, cards, texts, strip); });
+    }
 
     drawLoudnessTimeline (g, layout.timeline);
 
@@ -142,7 +158,63 @@ void DynamicsView::paint (juce::Graphics& g)
         drawLoudnessDistribution (g, layout.distribution);
 }
 
-void DynamicsView::drawMetricCard (juce::Graphics& g, juce::Rectangle<float> area, const MetricCard& card)
+DynamicsView::CardTexts DynamicsView::makeCardTexts (const MetricCard& card) const
+{
+    const bool mixValid = mixStats.valid;
+    const bool refValid = isReferenceValid();
+    const bool signedValues = card.kind == MetricKind::loudestSectionDifference;
+
+    CardTexts texts;
+    texts.mixValue = formatMetricValue (card.mixValue, mixValid, signedValues);
+    texts.refValue = formatMetricValue (card.refValue, refValid, signedValues);
+    texts.verdict = getCardVerdict (card, mixValid, refValid);
+    if (card.kind != MetricKind::truePeakLimit && mixValid && refValid)
+        texts.delta = deltaPrefix + formatSignedValue (card.mixValue - card.refValue, 1);
+    return texts;
+}
+
+DynamicsView::StripTexts DynamicsView::makeStripTexts() const
+{
+    StripTexts strip;
+    if (! isReferenceValid())
+    {
+        strip.messageIndex = DynamicsTexts::noReferenceToCompare;
+        return strip;
+    }
+
+    // A duration that is not a number counts as too short.
+    if (! mixStats.valid || ! (mixStats.seconds >= shortestComparedSeconds))
+    {
+        strip.messageIndex = DynamicsTexts::mixTooShort;
+        return strip;
+    }
+
+    const auto& texts = getUiText (language);
+    const auto bar = [&] (int i, int labelIndex, double difference, const char* unit)
+    {
+        const auto verdict = getVerdict (difference);
+        strip.labels[i] = texts[labelIndex];
+        if (verdict.hasText())
+            strip.values[i] = texts[verdict.textIndex];
+        strip.values[i] << "  (" << formatSignedValue (difference, 1) << " " << unit << ")";
+        strip.colours[i] = verdict.colour;
+    };
+    bar (0, DynamicsTexts::shortTermComparison, mixStats.peakToLoudness - refStats.peakToLoudness, "dB");
+    bar (1, DynamicsTexts::sectionComparison, mixStats.loudnessRange - refStats.loudnessRange, "LU");
+    return strip;
+}
+
+void DynamicsView::drawCardsAndStrip (juce::Graphics& g, const DynamicsLayout& layout,
+                                      const std::array<MetricCard, 5>& cards, const std::array<CardTexts, 5>& texts,
+                                      const StripTexts& strip)
+{
+    for (size_t i = 0; i < cards.size(); ++i)
+        drawMetricCard (g, layout.cards[i], cards[i], texts[i]);
+    drawComparisonStrip (g, layout.strip, strip);
+}
+
+void DynamicsView::drawMetricCard (juce::Graphics& g, juce::Rectangle<float> area, const MetricCard& card,
+                                   const CardTexts& texts)
 {
     const float s = scale;
     drawPanel (g, area, cardCornerRadius);
@@ -157,23 +229,20 @@ void DynamicsView::drawMetricCard (juce::Graphics& g, juce::Rectangle<float> are
     drawFitted (g, card.subtitle, inner.removeFromTop (18.0f * s), Just::centredLeft, 0.75f);
     inner.removeFromTop (6.0f);
 
-    const bool mixValid = mixStats.valid;
-    const bool refValid = isReferenceValid();
-    drawMetricRow (g, inner, mixLabel, Palette::mixCyan, card.mixValue, mixValid, card);
-    drawMetricRow (g, inner, refLabel, Palette::refOrange, card.refValue, refValid, card);
+    drawMetricRow (g, inner, mixLabel, Palette::mixCyan, texts.mixValue, mixStats.valid, card.unit);
+    drawMetricRow (g, inner, refLabel, Palette::refOrange, texts.refValue, isReferenceValid(), card.unit);
 
     inner.removeFromTop (4.0f);
     auto verdictRow = inner.removeFromTop (21.0f * s);
-    const auto verdict = getCardVerdict (card, mixValid, refValid);
+    const auto& verdict = texts.verdict;
 
-    if (card.kind != MetricKind::truePeakLimit && mixValid && refValid)
+    if (texts.delta.isNotEmpty())
     {
-        const auto delta = deltaPrefix + formatSignedValue (card.mixValue - card.refValue, 1);
         const auto font = uiFont (14.0f * s, juce::Font::bold);
         g.setColour (verdict.colour);
         g.setFont (font);
-        const float width = juce::jmin (font.getStringWidthFloat (delta) + 8.0f, verdictRow.getWidth());
-        g.drawText (delta, verdictRow.removeFromLeft (width), Just::centredLeft);
+        const float width = juce::jmin (font.getStringWidthFloat (texts.delta) + 8.0f, verdictRow.getWidth());
+        g.drawText (texts.delta, verdictRow.removeFromLeft (width), Just::centredLeft);
     }
 
     if (verdict.hasText())
@@ -185,7 +254,8 @@ void DynamicsView::drawMetricCard (juce::Graphics& g, juce::Rectangle<float> are
 }
 
 void DynamicsView::drawMetricRow (juce::Graphics& g, juce::Rectangle<float>& inner, const juce::String& label,
-                                  juce::Colour colour, double value, bool valid, const MetricCard& card)
+                                  juce::Colour colour, const juce::String& valueText, bool valid,
+                                  const juce::String& unit)
 {
     const float s = scale;
     auto row = inner.removeFromTop (29.0f * s);
@@ -194,64 +264,47 @@ void DynamicsView::drawMetricRow (juce::Graphics& g, juce::Rectangle<float>& inn
     g.setFont (uiFont (13.0f * s, juce::Font::bold));
     g.drawText (label, row.removeFromLeft (44.0f * s), Just::centredLeft);
 
-    const auto text = formatMetricValue (value, valid, card.kind == MetricKind::loudestSectionDifference);
     g.setColour (valid ? Palette::textLight : Palette::textDim);
     g.setFont (uiFont (22.0f * s, juce::Font::bold));
-    drawFitted (g, text, row.withWidth (juce::jmax (row.getWidth() - 48.0f * s, 0.0f)), Just::centredRight, 0.7f);
+    drawFitted (g, valueText, row.withWidth (juce::jmax (row.getWidth() - 48.0f * s, 0.0f)), Just::centredRight, 0.7f);
 
     g.setColour (Palette::textDim);
     g.setFont (uiFont (12.5f * s, juce::Font::plain));
-    g.drawText (card.unit, row.removeFromRight (juce::jmin (row.getWidth(), 44.0f * s)), Just::centredLeft);
+    g.drawText (unit, row.removeFromRight (juce::jmin (row.getWidth(), 44.0f * s)), Just::centredLeft);
 }
 
-void DynamicsView::drawComparisonStrip (juce::Graphics& g, juce::Rectangle<float> area)
+void DynamicsView::drawComparisonStrip (juce::Graphics& g, juce::Rectangle<float> area, const StripTexts& strip)
 {
     const float s = scale;
-    const auto& texts = getUiText (language);
     drawPanel (g, area, stripCornerRadius);
     auto inner = area.reduced (18.0f * s, 0.0f);
 
-    const auto message = [&] (int textIndex)
+    if (strip.messageIndex != Verdict::noText)
     {
         g.setColour (Palette::textDim);
         g.setFont (uiFont (16.0f * s, juce::Font::plain));
-        g.drawText (texts[textIndex], inner, Just::centredLeft);
-    };
-
-    if (! isReferenceValid())
-        return message (DynamicsTexts::noReferenceToCompare);
-
-    // A duration that is not a number counts as too short.
-    if (! mixStats.valid || ! (mixStats.seconds >= shortestComparedSeconds))
-        return message (DynamicsTexts::mixTooShort);
+        g.drawText (getUiText (language)[strip.messageIndex], inner, Just::centredLeft);
+        return;
+    }
 
     const auto left = inner.removeFromLeft (inner.getWidth() * 0.5f);
-    drawComparisonBar (g, left, texts[DynamicsTexts::shortTermComparison],
-                       mixStats.peakToLoudness - refStats.peakToLoudness, "dB");
-    drawComparisonBar (g, inner, texts[DynamicsTexts::sectionComparison],
-                       mixStats.loudnessRange - refStats.loudnessRange, "LU");
+    drawComparisonBar (g, left, strip.labels[0], strip.values[0], strip.colours[0]);
+    drawComparisonBar (g, inner, strip.labels[1], strip.values[1], strip.colours[1]);
 }
 
 void DynamicsView::drawComparisonBar (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& label,
-                                      double difference, const juce::String& unit)
+                                      const juce::String& value, juce::Colour colour)
 {
     const float s = scale;
-    const auto verdict = getVerdict (difference);
-
     const auto labelFont = uiFont (15.0f * s, juce::Font::plain);
     g.setColour (Palette::textDim);
     g.setFont (labelFont);
     const float labelWidth = juce::jmin (labelFont.getStringWidthFloat (label) + 12.0f, area.getWidth());
     g.drawText (label, area.removeFromLeft (labelWidth), Just::centredLeft);
 
-    juce::String text;
-    if (verdict.hasText())
-        text = getUiText (language)[verdict.textIndex];
-    text << "  (" << formatSignedValue (difference, 1) << " " << unit << ")";
-
-    g.setColour (verdict.colour);
+    g.setColour (colour);
     g.setFont (uiFont (17.0f * s, juce::Font::bold));
-    g.drawText (text, area, Just::centredLeft);
+    g.drawText (value, area, Just::centredLeft);
 }
 
 void DynamicsView::drawLoudnessTimeline (juce::Graphics& g, juce::Rectangle<float> area)
@@ -260,38 +313,18 @@ void DynamicsView::drawLoudnessTimeline (juce::Graphics& g, juce::Rectangle<floa
     const double span =
         timelineSpanSeconds (mixStats.timeline.size(), referenceTimeline != nullptr ? referenceTimeline->size() : 0);
     const auto plot = layoutTimelinePanel (area, scale).plot;
-    const TimelineScale axes (plot, span, timelineTopLoudness (mixStats.timeline, referenceTimeline, refOffsetDb));
-
-    // Everything but the read-out is drawn once into an image on whole device pixels and
-    // copied from there until the data, the size or the display scale change: the mouse moves
-    // the read-out far more often than new data arrive. The copy lands on whole device pixels
-    // only at whole display scales (components sit at whole logical pixels); at 125 % or 150 %
-    // the panel is drawn directly rather than blurred by resampling.
-    const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const auto devicePixels = (area * pixelScale).getSmallestIntegerContainer();
-    const TimelineImageKey key{devicePixels, pixelScale, scale, timelineVersion, playheadSeconds, language};
-    const bool wholeScale = pixelScale >= 1.0f && pixelScale == std::round (pixelScale);
-
-    if (devicePixels.isEmpty() || ! wholeScale)
+    // A scan of both timelines: worth keeping while the mouse moves over two hours of them.
+    if (topLoudnessVersion != timelineVersion)
     {
-        drawTimelinePanel (g, area, axes);
+        topLoudness = timelineTopLoudness (mixStats.timeline, referenceTimeline, refOffsetDb);
+        topLoudnessVersion = timelineVersion;
     }
-    else
-    {
-        if (! timelineImage.isValid() || ! (key == timelineImageKey))
-        {
-            timelineImage = juce::Image (juce::Image::ARGB, devicePixels.getWidth(), devicePixels.getHeight(), true);
-            juce::Graphics imageGraphics (timelineImage);
-            imageGraphics.addTransform (juce::AffineTransform::scale (pixelScale)
-                                            .translated ((float) -devicePixels.getX(), (float) -devicePixels.getY()));
-            drawTimelinePanel (imageGraphics, area, axes);
-            timelineImageKey = key;
-        }
+    const TimelineScale axes (plot, span, topLoudness);
 
-        g.drawImageTransformed (
-            timelineImage, juce::AffineTransform::translation ((float) devicePixels.getX(), (float) devicePixels.getY())
-                               .scaled (1.0f / pixelScale));
-    }
+    const TimelineImageKey key{scale, timelineVersion, playheadSeconds, language};
+    const bool changed = ! (key == timelineImageKey);
+    timelineImageKey = key;
+    timelineLayer.paint (g, area, changed, [&] (juce::Graphics& target) { drawTimelinePanel (target, area, axes); });
 
     drawTimelineReadout (g, axes);
 }
@@ -336,20 +369,33 @@ void DynamicsView::drawTimelinePanel (juce::Graphics& g, juce::Rectangle<float> 
         juce::Graphics::ScopedSaveState clipped (g);
         g.reduceClipRegion (plot.toNearestInt());
 
-        const auto& curves =
-            timelineCache.getCurves (axes, mixStats.timeline, referenceTimeline, refOffsetDb, timelineVersion);
-        if (referenceTimeline != nullptr && ! referenceTimeline->empty())
+        const bool showReference = referenceTimeline != nullptr && ! referenceTimeline->empty();
+        const bool showMix = ! mixStats.timeline.empty();
+        const auto referenceLineColour = Palette::refOrange.withAlpha (timelineRefLineAlpha);
+        const auto& curves = timelineCache.getCurves (axes, mixStats.timeline, referenceTimeline, refOffsetDb,
+                                                      timelineVersion, ! isWholePixelScale (g));
+        if (showReference)
         {
             g.setColour (Palette::refOrange.withAlpha (timelineRefAreaAlpha));
             g.fillPath (curves.referenceArea);
-            g.setColour (Palette::refOrange.withAlpha (timelineRefLineAlpha));
-            g.fillPath (curves.referenceLine);
         }
 
-        if (! mixStats.timeline.empty())
+        const bool drawnAsBands =
+            curves.dense && bandImage.draw (g, plot,
+                                            {{showReference ? &curves.referenceBands : nullptr, referenceLineColour},
+                                             {showMix ? &curves.mixBands : nullptr, Palette::mixCyan}});
+        if (! drawnAsBands)
         {
-            g.setColour (Palette::mixCyan);
-            g.fillPath (curves.mixLine);
+            if (showReference)
+            {
+                g.setColour (referenceLineColour);
+                g.fillPath (curves.referenceLine);
+            }
+            if (showMix)
+            {
+                g.setColour (Palette::mixCyan);
+                g.fillPath (curves.mixLine);
+            }
         }
 
         if (playheadSeconds > 0.0 && playheadSeconds < span)

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "analysis/DynamicsResult.h"
+#include "ui/DynamicsLayerImage.h"
 #include "ui/DynamicsLayout.h"
 #include "ui/DynamicsTimelineCache.h"
 #include "ui/DynamicsVerdict.h"
+#include "ui/TimelineBandImage.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -32,14 +34,36 @@ public:
     float getHoverX() const noexcept { return hoverX; }
     float getScale() const noexcept { return scale; }
     int getTimelineBuildCount() const noexcept { return timelineCache.getBuildCount(); }
+    int getCardsDrawCount() const noexcept { return cardsLayer.getDrawCount(); }
 
 private:
-    void drawMetricCard (juce::Graphics& g, juce::Rectangle<float> area, const MetricCard& card);
+    // What one card shows besides its fixed texts.
+    struct CardTexts
+    {
+        juce::String mixValue, refValue, delta; // delta is empty when the card shows none
+        Verdict verdict;
+    };
+
+    // What the comparison strip shows: a message, or two bars of a label and a verdict.
+    struct StripTexts
+    {
+        int messageIndex = Verdict::noText;
+        juce::String labels[2], values[2];
+        juce::Colour colours[2];
+    };
+
+    CardTexts makeCardTexts (const MetricCard& card) const;
+    StripTexts makeStripTexts() const;
+
+    void drawCardsAndStrip (juce::Graphics& g, const DynamicsLayout& layout, const std::array<MetricCard, 5>& cards,
+                            const std::array<CardTexts, 5>& texts, const StripTexts& strip);
+    void drawMetricCard (juce::Graphics& g, juce::Rectangle<float> area, const MetricCard& card,
+                         const CardTexts& texts);
     void drawMetricRow (juce::Graphics& g, juce::Rectangle<float>& inner, const juce::String& label,
-                        juce::Colour colour, double value, bool valid, const MetricCard& card);
-    void drawComparisonStrip (juce::Graphics& g, juce::Rectangle<float> area);
+                        juce::Colour colour, const juce::String& valueText, bool valid, const juce::String& unit);
+    void drawComparisonStrip (juce::Graphics& g, juce::Rectangle<float> area, const StripTexts& strip);
     void drawComparisonBar (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& label,
-                            double difference, const juce::String& unit);
+                            const juce::String& value, juce::Colour colour);
     void drawLoudnessTimeline (juce::Graphics& g, juce::Rectangle<float> area);
     void drawTimelinePanel (juce::Graphics& g, juce::Rectangle<float> area, const TimelineScale& axes);
     void drawTimelineReadout (juce::Graphics& g, const TimelineScale& axes);
@@ -65,27 +89,36 @@ private:
     // cached timeline paths.
     juce::uint64 timelineVersion = 1;
     DynamicsTimelineCache timelineCache;
+    float topLoudness = TimelineAxis::emptyTopLufs; // of the timelines of topLoudnessVersion
+    juce::uint64 topLoudnessVersion = 0;
+    TimelineBandImage bandImage;
 
-    // What the cached timeline image shows: its device pixels, the display and layout scales,
-    // and the data it was drawn from.
+    // What the cached timeline image shows besides its place: the layout scale, the data and
+    // the texts.
     struct TimelineImageKey
     {
-        juce::Rectangle<int> devicePixels;
-        float pixelScale = 0.0f, layoutScale = 0.0f;
+        float layoutScale = 0.0f;
         juce::uint64 version = 0;
         double playheadSeconds = 0.0;
-        int language = 0;
+        int language = -1;
 
         bool operator== (const TimelineImageKey& o) const noexcept
         {
-            return devicePixels == o.devicePixels && pixelScale == o.pixelScale && layoutScale == o.layoutScale &&
-                   version == o.version && playheadSeconds == o.playheadSeconds && language == o.language;
+            return layoutScale == o.layoutScale && version == o.version && playheadSeconds == o.playheadSeconds &&
+                   language == o.language;
         }
     };
 
-    // The timeline panel without its read-out, as last drawn.
-    juce::Image timelineImage;
+    // The timeline panel without its read-out, redrawn when its data change: the mouse moves
+    // the read-out far more often than new data arrive.
+    DynamicsLayerImage timelineLayer;
     TimelineImageKey timelineImageKey;
+
+    // The cards row and the comparison strip, redrawn only when what they show changes: their
+    // values are shown with one decimal, so most new data leave them as they are, and their
+    // texts cost more to draw than the copy.
+    DynamicsLayerImage cardsLayer;
+    juce::String cardsImageKey;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DynamicsView)
 };

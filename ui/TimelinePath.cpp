@@ -45,23 +45,22 @@ std::vector<ColumnSpan> collectColumnSpans (const std::vector<float>& timeline, 
 
         ColumnSpan span{i, i, i, i};
         float loudest = values[i], quietest = values[i];
-        for (++i; i < end; ++i)
+        int next = i + 1;
+        // Selects rather than branches: on real loudness which slot is the new extreme is a
+        // coin toss, and mispredicted branches would cost most of the pass.
+        for (; next < end; ++next)
         {
-            const float v = values[i];
+            const float v = values[next];
             if (! isDrawableTimelineValue (v))
                 break;
-            span.last = i;
-            if (v > loudest)
-            {
-                loudest = v;
-                span.loudest = i;
-            }
-            if (v < quietest)
-            {
-                quietest = v;
-                span.quietest = i;
-            }
+            const bool louder = v > loudest, quieter = v < quietest;
+            loudest = louder ? v : loudest;
+            span.loudest = louder ? next : span.loudest;
+            quietest = quieter ? v : quietest;
+            span.quietest = quieter ? next : span.quietest;
         }
+        span.last = next - 1;
+        i = next;
 
         span.endsRun = i >= size || ! isDrawableTimelineValue (values[i]);
         spans.push_back (span);
@@ -282,12 +281,67 @@ juce::Path buildTimelineLineOutline (const std::vector<float>& timeline, float o
     return outlineFromSpans (collectColumnSpans (timeline, scale), {timeline, scale, offset}, lineWidth);
 }
 
+namespace
+{
+juce::Path areaFromSpans (const std::vector<ColumnSpan>& spans, const SlotPosition& slots)
+{
+    // Where dense, the polygon through every column's first, lowest, highest and last point
+    // zigzags over the full height of each column: many edges on every scanline to fill, all
+    // under the line drawn on top.
+    return isDense (slots.scale) ? envelopeFromSpans (spans, slots, EnvelopeBuilder::Shape::area, 0.0f)
+                                 : pathFromSpans (spans, slots, true);
+}
+} // namespace
+
+bool isDenseTimeline (const TimelineScale& scale) noexcept
+{
+    return isDense (scale);
+}
+
 TimelineAreaAndLine buildTimelineAreaAndLine (const std::vector<float>& timeline, float offset, float lineWidth,
                                               const TimelineScale& scale)
 {
     const auto spans = collectColumnSpans (timeline, scale);
     const SlotPosition slots{timeline, scale, offset};
-    return {pathFromSpans (spans, slots, true), outlineFromSpans (spans, slots, lineWidth)};
+    return {areaFromSpans (spans, slots), outlineFromSpans (spans, slots, lineWidth)};
+}
+
+namespace
+{
+std::vector<TimelineBand> bandsFromSpans (const std::vector<ColumnSpan>& spans, const SlotPosition& slots,
+                                          float lineWidth)
+{
+    std::vector<TimelineBand> bands;
+    if (! isDense (slots.scale))
+        return bands;
+
+    const float halfWidth = 0.5f * lineWidth;
+    bands.reserve (spans.size());
+    for (size_t k = 0; k < spans.size(); ++k)
+    {
+        const auto& span = spans[k];
+        const int rightSlot = span.endsRun || k + 1 == spans.size() ? span.last : spans[k + 1].first;
+        bands.push_back ({slots.x (span.first), slots.x (rightSlot), slots.y (span.loudest) - halfWidth,
+                          slots.y (span.quietest) + halfWidth});
+    }
+    return bands;
+}
+} // namespace
+
+std::vector<TimelineBand> buildTimelineBands (const std::vector<float>& timeline, float offset, float lineWidth,
+                                              const TimelineScale& scale)
+{
+    if (! isDense (scale))
+        return {};
+    return bandsFromSpans (collectColumnSpans (timeline, scale), {timeline, scale, offset}, lineWidth);
+}
+
+TimelineAreaAndBands buildTimelineAreaAndBands (const std::vector<float>& timeline, float offset, float lineWidth,
+                                                const TimelineScale& scale)
+{
+    const auto spans = collectColumnSpans (timeline, scale);
+    const SlotPosition slots{timeline, scale, offset};
+    return {areaFromSpans (spans, slots), bandsFromSpans (spans, slots, lineWidth)};
 }
 
 juce::Path buildHistogramPath (const std::vector<float>& histogram, const DistributionScale& scale)

@@ -28,6 +28,9 @@ constexpr double denseTimelineSlotsPerPixel = 4.0;
 juce::Path buildTimelineLineOutline (const std::vector<float>& timeline, float offset, float lineWidth,
                                      const TimelineScale& scale);
 
+// True when slots are at least denseTimelineSlotsPerPixel to a pixel on this plot.
+bool isDenseTimeline (const TimelineScale& scale) noexcept;
+
 // The area under the timeline and the outline of buildTimelineLineOutline, from one pass over
 // the slots. The area is buildTimelinePath's closed path where slots are sparse; where they are
 // denser than denseTimelineSlotsPerPixel it stands on each column's loudest point (the line
@@ -38,6 +41,29 @@ struct TimelineAreaAndLine
 };
 TimelineAreaAndLine buildTimelineAreaAndLine (const std::vector<float>& timeline, float offset, float lineWidth,
                                               const TimelineScale& scale);
+
+// Where slots are denser than denseTimelineSlotsPerPixel, the line of that width as one
+// rectangle per pixel column of each run: from the column's first slot to the next column's
+// first slot (to the run's last slot at its end), and from its loudest slot to its quietest,
+// half the width beyond either. Empty where slots are sparser. The same area as
+// buildTimelineLineOutline's bands, stepped per column instead of sloped between column
+// middles, for drawing straight into pixels.
+struct TimelineBand
+{
+    float left = 0.0f, right = 0.0f, top = 0.0f, bottom = 0.0f;
+};
+std::vector<TimelineBand> buildTimelineBands (const std::vector<float>& timeline, float offset, float lineWidth,
+                                              const TimelineScale& scale);
+
+// The area of buildTimelineAreaAndLine and the bands of buildTimelineBands, from one pass over
+// the slots.
+struct TimelineAreaAndBands
+{
+    juce::Path area;
+    std::vector<TimelineBand> bands;
+};
+TimelineAreaAndBands buildTimelineAreaAndBands (const std::vector<float>& timeline, float offset, float lineWidth,
+                                                const TimelineScale& scale);
 
 // A histogram as a staircase standing on the plot's bottom edge: each bin's share a flat top
 // over its 0.5 LU. Shares that are not finite count as 0.

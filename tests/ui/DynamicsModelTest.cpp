@@ -457,6 +457,60 @@ TEST (TimelinePath, DenseLinesBecomeColumnBandsThatKeepSpikesAndGaps)
     EXPECT_FLOAT_EQ (both.area.getBounds().getBottom(), axes.plot.getBottom());
 }
 
+TEST (TimelinePath, DenseBandsCoverEachColumnFromItsLoudestToItsQuietestSlot)
+{
+    // Two hours on a 900 px plot: 80 slots per column, with a one-slot spike, a one-slot dip
+    // and a gap of 100 slots.
+    const int slots = 72000;
+    const TimelineScale axes ({60.0f, 40.0f, 900.0f, 200.0f}, timelineSpanSeconds ((size_t) slots, 0), -12.0f);
+    auto values = timeline (slots, [] (int i) { return -30.0f + 3.0f * std::sin ((float) i * 0.01f); });
+    values[36001] = -13.0f;
+    values[20005] = -41.0f;
+    for (int i = 50000; i < 50100; ++i)
+        values[(size_t) i] = noValue;
+
+    const float lineWidth = 2.0f;
+    const auto bands = buildTimelineBands (values, 0.0f, lineWidth, axes);
+    ASSERT_GE (bands.size(), (size_t) 898); // one per column, less the gap
+    ASSERT_LE (bands.size(), (size_t) 903);
+
+    const auto bandAt = [&] (double seconds)
+    {
+        const float x = axes.timeToX (seconds);
+        for (const auto& band : bands)
+            if (band.left <= x && x < band.right)
+                return &band;
+        return static_cast<const TimelineBand*> (nullptr);
+    };
+
+    const auto* spike = bandAt (0.1 * 36001);
+    ASSERT_NE (spike, nullptr);
+    EXPECT_FLOAT_EQ (spike->top, axes.loudnessToY (-13.0f) - 0.5f * lineWidth);
+    const auto* dip = bandAt (0.1 * 20005);
+    ASSERT_NE (dip, nullptr);
+    EXPECT_FLOAT_EQ (dip->bottom, axes.loudnessToY (-41.0f) + 0.5f * lineWidth);
+    EXPECT_EQ (bandAt (0.1 * 50050), nullptr); // the gap
+
+    // Within a run each band ends where the next begins; the gap separates two runs.
+    int joins = 0, breaks = 0;
+    for (size_t k = 1; k < bands.size(); ++k)
+    {
+        EXPECT_LE (bands[k - 1].right, bands[k].left);
+        (bands[k - 1].right == bands[k].left ? joins : breaks) += 1;
+        EXPECT_LT (bands[k].top, bands[k].bottom);
+    }
+    EXPECT_EQ (breaks, 1);
+    EXPECT_EQ (bands.front().left, axes.timeToX (0.0));
+    EXPECT_EQ (bands.back().right, axes.timeToX (0.1 * (slots - 1)));
+
+    // Sparse slots keep the stroked line and give no bands; area and bands from one pass
+    // match their separate builds.
+    EXPECT_TRUE (buildTimelineBands (timeline (60, [] (int) { return -20.0f; }), 0.0f, 2.0f, pathAxes).empty());
+    const auto both = buildTimelineAreaAndBands (values, -1.0f, lineWidth, axes);
+    EXPECT_EQ (both.bands.size(), buildTimelineBands (values, -1.0f, lineWidth, axes).size());
+    EXPECT_EQ (both.area.getBounds(), buildTimelineAreaAndLine (values, -1.0f, lineWidth, axes).area.getBounds());
+}
+
 TEST (TimelinePath, SparseLinesAreTheMitredStrokeOfThePolyline)
 {
     const auto values = timeline (60, [] (int i) { return i == 30 ? noValue : -20.0f - 8.0f * (float) (i % 2); });
@@ -517,5 +571,37 @@ TEST (DynamicsTimelineCache, RebuildsOnlyWhenDataOrAxesChange)
     const auto& rebuilt = cache.getCurves (wider, mix, nullptr, 0.0f, 2);
     EXPECT_EQ (cache.getBuildCount(), 3);
     EXPECT_TRUE (rebuilt.referenceArea.isEmpty());
+}
+
+TEST (DynamicsTimelineCache, DenseLinesComeAsBandsAndTheirOutlinesOnlyOnRequest)
+{
+    // An hour of mix and reference on a 900 px plot: 40 slots per column.
+    DynamicsTimelineCache cache;
+    const int slots = 36000;
+    const TimelineScale axes ({60.0f, 40.0f, 900.0f, 200.0f}, timelineSpanSeconds ((size_t) slots, 0), -12.0f);
+    const auto mix = timeline (slots, [] (int i) { return -20.0f + (float) (i % 5); });
+    const auto ref = timeline (slots, [] (int i) { return -18.0f - (float) (i % 3); });
+
+    const auto& bandsOnly = cache.getCurves (axes, mix, &ref, -2.0f, 1, false);
+    EXPECT_TRUE (bandsOnly.dense);
+    EXPECT_FALSE (bandsOnly.mixBands.empty());
+    EXPECT_FALSE (bandsOnly.referenceBands.empty());
+    EXPECT_FALSE (bandsOnly.referenceArea.isEmpty());
+    EXPECT_TRUE (bandsOnly.mixLine.isEmpty());
+    EXPECT_TRUE (bandsOnly.referenceLine.isEmpty());
+
+    // A context that cannot take the bands (a fractional display scale) gets the outlines
+    // added to the same build.
+    const auto& withOutlines = cache.getCurves (axes, mix, &ref, -2.0f, 1, true);
+    EXPECT_EQ (cache.getBuildCount(), 1);
+    EXPECT_EQ (withOutlines.mixLine.getBounds(), buildTimelineLineOutline (mix, 0.0f, 2.0f, axes).getBounds());
+    EXPECT_EQ (withOutlines.referenceLine.getBounds(),
+               buildTimelineLineOutline (ref, -2.0f, DynamicsTimelineCache::referenceLineWidth, axes).getBounds());
+    EXPECT_FALSE (withOutlines.mixBands.empty());
+
+    // New data drop the outlines until they are asked for again.
+    const auto& rebuilt = cache.getCurves (axes, mix, &ref, -2.0f, 2, false);
+    EXPECT_EQ (cache.getBuildCount(), 2);
+    EXPECT_TRUE (rebuilt.mixLine.isEmpty());
 }
 } // namespace

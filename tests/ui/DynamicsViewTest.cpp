@@ -311,6 +311,50 @@ TEST (DynamicsView, MouseMoveRepaintsOnlyTheTimelineAndReusesItsPaths)
     EXPECT_EQ (b.view.getTimelineBuildCount(), builds + 1);
 }
 
+TEST (DynamicsView, CardsAreRedrawnOnlyWhenWhatTheyShowChanges)
+{
+    Backdrop b;
+    const auto ref = typicalReference();
+    auto mix = typicalMix();
+    b.view.setData (mix, &ref, -3.0f, 20.0, UiLanguage::english);
+    b.render();
+    const int draws = b.view.getCardsDrawCount();
+
+    // New data whose shown values (one decimal) stay the same, as most of the editor's
+    // 100 ms hand-overs are.
+    mix.loudnessRange += 0.01;
+    mix.crestFactor -= 0.02;
+    b.view.setData (mix, &ref, -3.0f, 20.1, UiLanguage::english);
+    b.render();
+    EXPECT_EQ (b.view.getCardsDrawCount(), draws);
+
+    const struct
+    {
+        const char* name;
+        std::function<void (DynamicsResult&)> change;
+        int language;
+    } rows[] = {
+        {"a shown value", [] (DynamicsResult& r) { r.loudnessRange = 5.5; }, UiLanguage::english},
+        {"a verdict", [] (DynamicsResult& r) { r.truePeakDb = -3.0; }, UiLanguage::english},
+        {"the comparison strip", [] (DynamicsResult& r) { r.seconds = 9.0; }, UiLanguage::english},
+        {"the language", [] (DynamicsResult&) {}, UiLanguage::thai},
+    };
+    int expectedDraws = draws;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        row.change (mix);
+        b.view.setData (mix, &ref, -3.0f, 20.1, row.language);
+        const auto cached = b.render();
+        EXPECT_EQ (b.view.getCardsDrawCount(), ++expectedDraws);
+
+        // The same pixels as a view that draws these data for the first time.
+        Backdrop fresh;
+        fresh.view.setData (mix, &ref, -3.0f, 20.1, row.language);
+        EXPECT_EQ (countDifferingPixels (cached, fresh.render()), 0);
+    }
+}
+
 TEST (DynamicsView, PlotOfNoWidthHasNoReadout)
 {
     // 80 px wide: the plot's width is max(inner width - 46 s, 0) = 0.
