@@ -166,8 +166,10 @@ void AurelithProcessor::playReference (juce::AudioBuffer<float>& buffer, int out
     if (resetRefPosition.exchange (false))
         refPlayPosition = 0;
 
+    // The same tolerance as the timer's reload rule: a rate it keeps must play, or a reference
+    // exactly at the tolerance would stay silent and never be reloaded.
     const bool usable = reference != nullptr && reference->reader != nullptr && reference->lengthInSamples >= 1
-                        && std::abs (reference->sampleRate - currentSampleRate.load()) < sampleRateToleranceHz;
+                        && std::abs (reference->sampleRate - currentSampleRate.load()) <= sampleRateToleranceHz;
     const juce::int64 length = usable ? reference->lengthInSamples : 1;
     juce::int64 position = hostPosition != nullptr ? *hostPosition : refPlayPosition;
 

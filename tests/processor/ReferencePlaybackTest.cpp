@@ -143,10 +143,12 @@ TEST (ReferencePlayback, WithoutAHostPositionItPlaysFromItsOwnCounter)
     }
 }
 
+// The timer reloads a reference only beyond 0.5 Hz; at exactly 0.5 Hz it keeps it, so it must play.
 TEST (ReferencePlayback, AReferenceAtAnotherRatePlaysSilence)
 {
     struct Case { double referenceRate; bool plays; };
-    const Case cases[] = { { rate + 0.4, true }, { rate + 0.5, false }, { 44100.0, false } };
+    const Case cases[] = { { rate + 0.4, true }, { rate + 0.5, true }, { rate - 0.5, true },
+                           { rate + 0.6, false }, { 44100.0, false } };
 
     for (const auto& c : cases)
     {
