@@ -25,6 +25,11 @@ function (aurelith_unity_build target)
     set_target_properties (${target} PROPERTIES
         UNITY_BUILD ON
         UNITY_BUILD_BATCH_SIZE ${AURELITH_UNITY_BATCH_SIZE})
+    # GCC takes the batched files for headers and warns when a class there derives from a type
+    # in an anonymous namespace; in a source file that is what the anonymous namespace is for.
+    if (CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options (${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+    endif()
     set_source_files_properties (${AURELITH_JUCE_MODULE_SOURCES}
         TARGET_DIRECTORY ${target}
         PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

@@ -31,6 +31,10 @@ void useRestoredState (AurelithProcessor& processor)
 }
 }
 
+// libFuzzer's entry points, which it finds by these names.
+extern "C" int LLVMFuzzerInitialize (int*, char***);
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
+
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     // Alive until the process ends; its threads keep running between inputs.

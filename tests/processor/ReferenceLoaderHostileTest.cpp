@@ -219,7 +219,9 @@ TEST (ReferenceLoaderHostile, FilesLoadAsWhatTheyHoldNotAsTheirHeadersClaim)
         {
             ASSERT_NE (processor.currentReference, nullptr);
             if (c.length >= 0)
+            {
                 EXPECT_EQ (processor.currentReference->lengthInSamples, c.length);
+            }
 
             const auto samples = decodedSamples (processor);
             float peak = 0.0f;

@@ -26,11 +26,6 @@ std::vector<std::vector<float>> channelProbe (int numChannels, double rate, int 
     return channels;
 }
 
-std::vector<float> channelOf (const juce::AudioBuffer<float>& buffer, int channel)
-{
-    return { buffer.getReadPointer (channel), buffer.getReadPointer (channel) + buffer.getNumSamples() };
-}
-
 struct LoadedTrack
 {
     juce::File tempFile;
@@ -290,9 +285,9 @@ TEST (ReferenceLoader, InterpolatorPathDropsItsLatencyAndKeepsTheEndOfTheSong)
         // its whole window of ones gives for a constant 1.
         std::vector<float> ones (input.size() + 200, 1.0f);
         std::vector<float> gain (expected.size());
-        juce::WindowedSincInterpolator probe;
-        probe.process (1.0, ones.data(), gain.data(), 200);
-        probe.process (ratio, ones.data(), gain.data(), (int) gain.size());
+        juce::WindowedSincInterpolator gainProbe;
+        gainProbe.process (1.0, ones.data(), gain.data(), 200);
+        gainProbe.process (ratio, ones.data(), gain.data(), (int) gain.size());
         for (size_t i = 0; i < expected.size(); ++i)
             expected[i] /= gain[i];
 
