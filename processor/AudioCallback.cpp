@@ -189,9 +189,9 @@ void AurelithProcessor::playReference (juce::AudioBuffer<float>& buffer, int out
             // A negative position counts back from the end of the reference.
             const juce::int64 start = ((position % length) + length) % length;
             const int first = (int) std::min<juce::int64> (length - start, count);
-            readReference (*reference->reader, 0, first, start);
+            readReference (*reference, 0, first, start);
             if (first < count)
-                readReference (*reference->reader, first, count - first, 0);
+                readReference (*reference, first, count - first, 0);
             position += count;
             refSpectrumFifo.write (ref0, ref1, count);
         }
@@ -300,11 +300,27 @@ void AurelithProcessor::runEqStage (juce::AudioBuffer<float>& buffer, int numFil
     }
 }
 
-void AurelithProcessor::readReference (juce::AudioFormatReader& reader, int destStart, int count, juce::int64 readerStart)
+void AurelithProcessor::readReference (const ReferenceTrack& reference, int destStart, int count, juce::int64 readerStart)
 {
-    // In real time one read, which never waits: a region not read ahead yet plays as silence.
-    if (reader.read (&refScratch, destStart, count, readerStart, true, true) || ! isNonRealtime())
+    auto& reader = *reference.reader;
+
+    // In real time one read, which never waits; it also moves the read-ahead to this position.
+    // A region not read ahead yet plays as silence, except where the start kept in memory holds
+    // it: after a wrap to the start, which the read-ahead never buffers in advance.
+    if (reader.read (&refScratch, destStart, count, readerStart, true, true))
         return;
+
+    if (! isNonRealtime())
+    {
+        const auto& start = reference.startFrames;
+        const auto inStart = juce::jmin ((juce::int64) count, (juce::int64) start.getNumSamples() - readerStart);
+
+        if (start.getNumChannels() == refScratch.getNumChannels() && inStart > 0)
+            for (int c = 0; c < refScratch.getNumChannels(); ++c)
+                refScratch.copyFrom (c, destStart, start, c, (int) readerStart, (int) inStart);
+
+        return;
+    }
 
     // A host rendering offline outruns the read-ahead; it has time to wait for the disk, and the
     // render would otherwise carry gaps. The read-ahead thread gives no signal when a region

@@ -162,9 +162,10 @@ private:
     void setEqTargets (EqBand& band);
     void meterLoudness (const juce::AudioBuffer<float>& buffer, int ins);
     void playReference (juce::AudioBuffer<float>& buffer, int outs, bool playing, const juce::int64* hostPosition);
-    // Reads count reference frames into refScratch; waits (bounded) for the read-ahead only
-    // while the host renders offline. Audio thread.
-    void readReference (juce::AudioFormatReader& reader, int destStart, int count, juce::int64 readerStart);
+    // Reads count reference frames into refScratch; in real time a region the read-ahead has
+    // not buffered comes from the track's start frames where they hold it; waits (bounded) for
+    // the read-ahead only while the host renders offline. Audio thread.
+    void readReference (const ReferenceTrack& reference, int destStart, int count, juce::int64 readerStart);
     // The timer's steps while it holds analysisLock, in this order. followHostRate starts the
     // analysis afresh when the host's rate has moved and reloads a reference decoded at another
     // rate; drainAnalysisFifos feeds what the audio thread measured (only what is ready when the

@@ -449,6 +449,9 @@ bool RefLoadJob::openPlaybackReader (LoadState& load, juce::String& errorText)
         return false;
     }
 
+    // Read before the reader is shared with the streaming thread.
+    track.readStartFrames (*wavReader, (int) (load.targetRate * startInMemorySeconds));
+
     // A read of a region not buffered yet returns silence at once: the audio thread never waits
     // for the disk.
     track.reader = std::make_unique<juce::BufferingAudioReader> (wavReader, owner.streamingThread,

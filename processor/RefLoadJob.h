@@ -27,6 +27,9 @@ public:
     static constexpr int polyphaseTailFrames = 4096;         // zeros per flush block of the polyphase path
     static constexpr int maxPolyphaseTailBlocks = 4;
     static constexpr double readAheadSeconds = 8.0;          // how far playback buffers ahead
+    // The start kept in memory for playback that wraps to it: long enough to cover the time the
+    // read-ahead takes to buffer the start again, even on a busy streaming thread.
+    static constexpr double startInMemorySeconds = 2.0;
 
     // Rates no real file has, refused before any work so that a hostile header cannot make the
     // job run for hours: outside this range a file cannot be converted well (nor in bounded time

@@ -66,6 +66,22 @@ private:
     std::unique_ptr<juce::AudioFormatReader> inner;
 };
 
+// A two-channel float source whose every read fails, as a disk error would.
+class FailingReader : public juce::AudioFormatReader
+{
+public:
+    FailingReader() : juce::AudioFormatReader (nullptr, "failing")
+    {
+        sampleRate = wavRate;
+        bitsPerSample = 32;
+        lengthInSamples = wavFrames;
+        numChannels = 2;
+        usesFloatingPointData = true;
+    }
+
+    bool readSamples (int* const*, int, int, juce::int64, int) override { return false; }
+};
+
 struct TempFolder
 {
     TempFolder() { folder.createDirectory(); }
@@ -128,4 +144,54 @@ TEST (ReferenceTrack, EmptyPathOrMissingFileDestroysCleanly)
 
     EXPECT_TRUE (bystander.existsAsFile());
     EXPECT_TRUE (temp.folder.isDirectory());
+}
+
+// The start kept in memory holds the file's first frames exactly, never more than the file has,
+// and nothing when the file cannot be read (playback then never copies stale or made-up frames).
+TEST (ReferenceTrack, StartFramesAreTheFilesFirstFramesOrNothing)
+{
+    TempFolder temp;
+    const auto wavFile = temp.folder.getChildFile ("decoded.wav");
+    writeWav (wavFile);
+
+    struct Case
+    {
+        int requested;
+        bool readFails;
+        int expectedFrames;
+    };
+    const Case cases[] = {
+        { 1000, false, 1000 },                    // the usual case: part of the file
+        { wavFrames, false, wavFrames },          // exactly the whole file
+        { wavFrames + 5000, false, wavFrames },   // a file shorter than the start kept
+        { 0, false, 0 },
+        { -1, false, 0 },
+        { 1000, true, 0 },                        // a read error leaves nothing to play from
+    };
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> whole (wav.createReaderFor (wavFile.createInputStream().release(), true));
+    ASSERT_NE (whole, nullptr);
+    juce::AudioBuffer<float> expected (2, wavFrames);
+    ASSERT_TRUE (whole->read (&expected, 0, wavFrames, 0, true, true));
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.requested) + (c.readFails ? " failing" : ""));
+        std::unique_ptr<juce::AudioFormatReader> reader;
+        if (c.readFails)
+            reader = std::make_unique<FailingReader>();
+        else
+            reader.reset (wav.createReaderFor (wavFile.createInputStream().release(), true));
+        ASSERT_NE (reader, nullptr);
+
+        ReferenceTrack track;
+        track.readStartFrames (*reader, c.requested);
+
+        ASSERT_EQ (track.startFrames.getNumSamples(), c.expectedFrames);
+        ASSERT_EQ (track.startFrames.getNumChannels(), c.expectedFrames > 0 ? 2 : 0);
+        for (int ch = 0; ch < track.startFrames.getNumChannels(); ++ch)
+            for (int i = 0; i < c.expectedFrames; ++i)
+                ASSERT_EQ (track.startFrames.getSample (ch, i), expected.getSample (ch, i)) << ch << " " << i;
+    }
 }

@@ -1,5 +1,7 @@
 #include "ReferenceTrackFixture.h"
 
+#include "processor/RefLoadJob.h"
+
 namespace ReferenceTrackFixture
 {
 juce::File writeStereoWav (const juce::File& folder, const std::vector<float>& left, const std::vector<float>& right,
@@ -38,6 +40,7 @@ std::unique_ptr<ReferenceTrack> makeTrack (juce::TimeSliceThread& thread, const 
     juce::WavAudioFormat wav;
     auto* reader = wav.createReaderFor (track->tempFile.createInputStream().release(), true);
     jassert (reader != nullptr);
+    track->readStartFrames (*reader, (int) (sampleRate * RefLoadJob::startInMemorySeconds));
     track->reader = std::make_unique<juce::BufferingAudioReader> (reader, thread, 48000 * 4);
     track->reader->setReadTimeout (readTimeoutMs);
     return track;

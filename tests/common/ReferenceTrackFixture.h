@@ -14,8 +14,9 @@ namespace ReferenceTrackFixture
 juce::File writeStereoWav (const juce::File& folder, const std::vector<float>& left, const std::vector<float>& right,
                            double sampleRate);
 
-// A track over a new WAV of the given channels. readTimeoutMs -1 makes reads wait for the
-// read-ahead, so tests can compare samples exactly; the plug-in itself never waits.
+// A track over a new WAV of the given channels, with its start in memory as the loader keeps it.
+// readTimeoutMs -1 makes reads wait for the read-ahead, so tests can compare samples exactly; the
+// plug-in itself never waits.
 std::unique_ptr<ReferenceTrack> makeTrack (juce::TimeSliceThread& thread, const std::vector<float>& left,
                                            const std::vector<float>& right, double sampleRate,
                                            const juce::String& sourcePath = "song.wav", int readTimeoutMs = -1);
