@@ -9,7 +9,7 @@ constexpr double minimumFrequencyHz = 10.0;
 constexpr double maximumFrequencyRatio = 0.49;
 constexpr double minimumQ = 0.05;
 constexpr double pi = 3.14159265358979323846;
-}
+} // namespace
 
 BiquadCoefficients makeEqCoefficients (int type, double frequencyHz, double gainDb, double q, double sampleRate)
 {

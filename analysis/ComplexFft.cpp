@@ -6,7 +6,7 @@
 #include <vector>
 
 #if AURELITH_HAVE_FFTW
- #include <fftw3.h>
+#include <fftw3.h>
 
 namespace
 {
@@ -25,9 +25,7 @@ std::mutex& planningLock()
 struct ComplexFft::Engine
 {
     explicit Engine (int order)
-        : size (1 << order),
-          in (fftwf_alloc_complex ((size_t) size)),
-          out (fftwf_alloc_complex ((size_t) size))
+        : size (1 << order), in (fftwf_alloc_complex ((size_t) size)), out (fftwf_alloc_complex ((size_t) size))
     {
         if (in == nullptr || out == nullptr)
         {
@@ -83,12 +81,7 @@ static_assert (sizeof (ComplexFft::Complex) == sizeof (fftwf_complex), "complex 
 
 struct ComplexFft::Engine
 {
-    explicit Engine (int order)
-        : fft (order),
-          in ((size_t) 1 << order),
-          out ((size_t) 1 << order)
-    {
-    }
+    explicit Engine (int order) : fft (order), in ((size_t) 1 << order), out ((size_t) 1 << order) {}
 
     ComplexFft::Complex* inputBuffer() noexcept { return in.data(); }
     ComplexFft::Complex* outputBuffer() noexcept { return out.data(); }
@@ -101,9 +94,7 @@ struct ComplexFft::Engine
 #endif
 
 ComplexFft::ComplexFft (int order)
-    : size (1 << order),
-      engine (std::make_unique<Engine> (order)),
-      input (engine->inputBuffer()),
+    : size (1 << order), engine (std::make_unique<Engine> (order)), input (engine->inputBuffer()),
       output (engine->outputBuffer())
 {
 }

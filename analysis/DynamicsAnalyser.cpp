@@ -19,14 +19,15 @@ constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 
 double toDb (float linear) noexcept
 {
-    return linear > 0.0f ? 20.0 * std::log10 ((double)linear) : minusInfinity;
+    return linear > 0.0f ? 20.0 * std::log10 ((double) linear) : minusInfinity;
 }
 
 // The spread of the absolutely gated short-term values (gatedPower is the sum of their powers)
 // that also pass the relative gate: the 95th less the 10th percentile, NaN with fewer than two.
 double loudnessRange (const std::vector<double>& gated, double gatedPower)
 {
-    const double relativeGate = 10.0 * std::log10 (gatedPower / (double)gated.size()) + LoudnessScale::rangeRelativeGateLu;
+    const double relativeGate =
+        10.0 * std::log10 (gatedPower / (double) gated.size()) + LoudnessScale::rangeRelativeGateLu;
     std::vector<double> rangeValues;
     rangeValues.reserve (gated.size());
 
@@ -50,12 +51,12 @@ void fillHistogram (std::vector<float>& histogram, const std::vector<double>& ga
 
     for (const double value : gated)
     {
-        const double bin = std::floor ((value - integrated - DynamicsResult::histogramLowestLu) *
-                                       DynamicsResult::histogramBinsPerLu);
-        histogram[(size_t)std::clamp (bin, 0.0, lastBin)] += 1.0f;
+        const double bin =
+            std::floor ((value - integrated - DynamicsResult::histogramLowestLu) * DynamicsResult::histogramBinsPerLu);
+        histogram[(size_t) std::clamp (bin, 0.0, lastBin)] += 1.0f;
     }
 
-    const auto count = (float)gated.size();
+    const auto count = (float) gated.size();
 
     for (auto& share : histogram)
         share /= count;
@@ -66,10 +67,10 @@ int DynamicsAnalyser::blockLengthForRate (double rate) noexcept
 {
     const double samples = std::round (blockSeconds * rate); // std::round takes halves away from zero
 
-    if (!(samples >= 1.0))
+    if (! (samples >= 1.0))
         return 1;
 
-    return samples >= (double)std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : (int)samples;
+    return samples >= (double) std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : (int) samples;
 }
 
 void DynamicsAnalyser::setSampleRate (double rate)
@@ -106,7 +107,7 @@ void DynamicsAnalyser::reset()
 
 void DynamicsAnalyser::setTime (double seconds) noexcept
 {
-    if (!std::isfinite (seconds))
+    if (! std::isfinite (seconds))
         return;
 
     if (std::abs (seconds - position) > jumpThresholdSeconds)
@@ -199,10 +200,10 @@ void DynamicsAnalyser::finishBlock()
 
     shortTermWindow.push_back (meanSquare);
 
-    if ((int)shortTermWindow.size() > shortTermBlocks)
+    if ((int) shortTermWindow.size() > shortTermBlocks)
         shortTermWindow.pop_front();
 
-    if ((int)shortTermWindow.size() == shortTermBlocks)
+    if ((int) shortTermWindow.size() == shortTermBlocks)
     {
         double sum = 0.0;
 
@@ -219,12 +220,12 @@ void DynamicsAnalyser::finishBlock()
 
         if (slot < maxTimelineSlots)
         {
-            const auto s = (size_t)slot;
+            const auto s = (size_t) slot;
 
             if (timeline.size() < s + 1)
                 timeline.resize (s + 1, std::numeric_limits<float>::quiet_NaN());
 
-            timeline[s] = shortTerm == minusInfinity ? timelineMinusInfinity : (float)shortTerm;
+            timeline[s] = shortTerm == minusInfinity ? timelineMinusInfinity : (float) shortTerm;
         }
     }
 
@@ -238,9 +239,9 @@ DynamicsResult DynamicsAnalyser::getResult()
     DynamicsResult result;
     result.seconds = duration;
     result.timeline = timeline;
-    result.histogram.assign ((size_t)DynamicsResult::numHistogramBins, 0.0f);
+    result.histogram.assign ((size_t) DynamicsResult::numHistogramBins, 0.0f);
 
-    if (!hasData)
+    if (! hasData)
         return result;
 
     const double integrated = loudness.getIntegratedLoudness();
@@ -251,7 +252,7 @@ DynamicsResult DynamicsAnalyser::getResult()
 
     if (gatedSamples > 0)
     {
-        const double rms = 10.0 * std::log10 (gatedEnergy / (double)gatedSamples + rmsFloor);
+        const double rms = 10.0 * std::log10 (gatedEnergy / (double) gatedSamples + rmsFloor);
         result.rmsDb = rms;
         result.crestFactor = result.samplePeakDb - rms;
     }
@@ -272,7 +273,7 @@ DynamicsResult DynamicsAnalyser::getResult()
         }
     }
 
-    if (!gated.empty())
+    if (! gated.empty())
     {
         result.maxShortTerm = *std::max_element (gated.begin(), gated.end());
 
@@ -285,7 +286,7 @@ DynamicsResult DynamicsAnalyser::getResult()
             fillHistogram (result.histogram, gated, integrated);
     }
 
-    result.valid = integratedFinite && !gated.empty();
+    result.valid = integratedFinite && ! gated.empty();
     return result;
 }
 
@@ -296,9 +297,9 @@ double DynamicsAnalyser::interpolatedPercentile (const std::vector<double>& sort
 
     const double p = fraction > 1.0 ? 1.0 : (fraction >= 0.0 ? fraction : 0.0);
     const auto n = sorted.size();
-    const double x = (double)(n - 1) * p;
-    const auto i = (size_t)x;
-    const double t = x - (double)i;
+    const double x = (double) (n - 1) * p;
+    const auto i = (size_t) x;
+    const double t = x - (double) i;
 
     if (i + 1 >= n)
         return sorted[i];

@@ -18,13 +18,10 @@ struct EqBandDefault
 constexpr int numEqBands = 7;
 
 constexpr EqBandDefault eqBandDefaults[numEqBands] = {
-    { 1, EqBandType::lowShelf, 80.0f, 0.71f },
-    { 2, EqBandType::bell, 220.0f, 1.0f },
-    { 3, EqBandType::bell, 600.0f, 1.0f },
-    { 4, EqBandType::bell, 1500.0f, 1.0f },
-    { 5, EqBandType::bell, 3500.0f, 1.0f },
-    { 7, EqBandType::bell, 7500.0f, 1.0f },
-    { 6, EqBandType::highShelf, 12000.0f, 0.71f },
+    {1, EqBandType::lowShelf, 80.0f, 0.71f},     {2, EqBandType::bell, 220.0f, 1.0f},
+    {3, EqBandType::bell, 600.0f, 1.0f},         {4, EqBandType::bell, 1500.0f, 1.0f},
+    {5, EqBandType::bell, 3500.0f, 1.0f},        {7, EqBandType::bell, 7500.0f, 1.0f},
+    {6, EqBandType::highShelf, 12000.0f, 0.71f},
 };
 
 // The EqBandType of a display band (a bell for a number outside 0 to 6).

@@ -12,7 +12,7 @@ constexpr double shelfTangentArgument = 5284.078578647628;
 constexpr double shelfQ = 0.7071752369554196;
 constexpr double highPassTangentArgument = 119.8061151453059;
 constexpr double highPassQ = 0.5003270373238773;
-}
+} // namespace
 
 void KWeightingFilter::design (double sampleRate) noexcept
 {

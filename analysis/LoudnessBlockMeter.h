@@ -11,5 +11,5 @@ struct LoudnessBlockMeter
     std::vector<KWeightingFilter> filters; // one per input channel, at least one once prepared
     int blockLength = 4800;                // samples per 100 ms block
     int samplesInBlock = 0;
-    double energySum = 0.0;                // sum over samples and channels of the squared weighted sample
+    double energySum = 0.0; // sum over samples and channels of the squared weighted sample
 };

@@ -9,7 +9,10 @@ namespace
 constexpr double blockMeanFactor = 1.0 / LoudnessHistory::energiesPerBlock;
 constexpr int bytesPerStoredBlock = 8;
 
-double negativeInfinity() noexcept { return -std::numeric_limits<double>::infinity(); }
+double negativeInfinity() noexcept
+{
+    return -std::numeric_limits<double>::infinity();
+}
 } // namespace
 
 const double LoudnessHistory::absoluteGate = LoudnessScale::meanSquareFromLufs (LoudnessScale::absoluteGateLufs);
@@ -56,7 +59,8 @@ double LoudnessHistory::getIntegratedLoudness()
 
     if (absoluteCount > 0)
     {
-        const double relativeGate = (absoluteSum / (double) absoluteCount) * LoudnessScale::integratedRelativeGatePowerRatio;
+        const double relativeGate =
+            (absoluteSum / (double) absoluteCount) * LoudnessScale::integratedRelativeGatePowerRatio;
         int64_t count = 0;
         double sum = 0.0;
 

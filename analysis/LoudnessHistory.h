@@ -19,9 +19,9 @@ public:
     // Mean square that reads -70 LUFS (about 1.1724653e-7).
     static const double absoluteGate;
 
-    static constexpr int maxRecentEnergies = 30;      // 3 s of 100 ms blocks
-    static constexpr int energiesPerBlock = 4;        // 400 ms gating block
-    static constexpr int maxStoredBlocks = 10000000;  // limit accepted by readFromStream
+    static constexpr int maxRecentEnergies = 30;     // 3 s of 100 ms blocks
+    static constexpr int energiesPerBlock = 4;       // 400 ms gating block
+    static constexpr int maxStoredBlocks = 10000000; // limit accepted by readFromStream
 
     // Above any mean square an analysis can measure: two channels of the largest float samples,
     // K-weighted (a gain below 2 at any frequency), stay under it. A stored energy beyond it, or

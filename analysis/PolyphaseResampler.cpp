@@ -10,7 +10,7 @@
 namespace
 {
 constexpr int besselTerms = 30;
-constexpr double rateTolerance = 1.0e-6;   // how far a rate may sit from an integer
+constexpr double rateTolerance = 1.0e-6; // how far a rate may sit from an integer
 
 // Far above any sample rate, and small enough that rounding to int64 and L * rate cannot overflow.
 constexpr double largestRate = 1.0e15;
@@ -33,8 +33,7 @@ constexpr uint32_t signBit = 0x80000000u;
 
 // Copies source into dest so that it starts on a vector boundary; returns that start. Rows of
 // laneCount elements then all stay aligned.
-template <typename Element>
-size_t copyAligned (const std::vector<Element>& source, std::vector<Element>& dest)
+template <typename Element> size_t copyAligned (const std::vector<Element>& source, std::vector<Element>& dest)
 {
     using Vector = juce::dsp::SIMDRegister<Element>;
     dest.resize (source.size() + Vector::SIMDNumElements);
@@ -60,8 +59,8 @@ bool PolyphaseResampler::setup (double sourceRate, double targetRate)
     const int64_t source = std::llround (sourceRate);
     const int64_t target = std::llround (targetRate);
 
-    if (source < 1 || target < 1 || std::abs ((double) source - sourceRate) > rateTolerance
-        || std::abs ((double) target - targetRate) > rateTolerance)
+    if (source < 1 || target < 1 || std::abs ((double) source - sourceRate) > rateTolerance ||
+        std::abs ((double) target - targetRate) > rateTolerance)
         return false;
 
     // Checked before anything is stored: a refused ratio must leave a working resampler intact,
@@ -88,8 +87,8 @@ void PolyphaseResampler::designFilter (int64_t sourceRate, int64_t targetRate, i
     const double centre = (numTaps - 1) / 2.0;
 
     // In cycles per sample of the upsampled rate up * sourceRate.
-    const double cutoff = (double) std::min (sourceRate, targetRate) * 0.5 * cutoffRatio
-                          / (double) ((int64_t) up * sourceRate);
+    const double cutoff =
+        (double) std::min (sourceRate, targetRate) * 0.5 * cutoffRatio / (double) ((int64_t) up * sourceRate);
 
     const double windowNorm = besselI0 (kaiserBeta);
     const double pi = juce::MathConstants<double>::pi;
@@ -126,7 +125,7 @@ void PolyphaseResampler::buildLaneBatches()
     cycleOutputs = 0;
     cycleInputs = 0;
 
-   #if JUCE_USE_SIMD
+#if JUCE_USE_SIMD
     static_assert (laneCount % laneVectorWidth == 0, "a batch fills whole registers");
 
     const int up = upFactor;
@@ -163,8 +162,8 @@ void PolyphaseResampler::buildLaneBatches()
             batch.lanePhase[(size_t) lane] = phase;
 
             for (int t = 0; t < tapsPerPhase; ++t)
-                tapTable[batch.tapOffset + (size_t) (start + t) * laneCount + (size_t) lane]
-                    = taps[(size_t) (phase * tapsPerPhase + t)];
+                tapTable[batch.tapOffset + (size_t) (start + t) * laneCount + (size_t) lane] =
+                    taps[(size_t) (phase * tapsPerPhase + t)];
 
             for (int row = tapsPerPhase + start; row < tapsPerPhase + batch.leadRows; ++row)
                 signTable[batch.signOffset + (size_t) (row - tapsPerPhase) * laneCount + (size_t) lane] = signBit;
@@ -178,7 +177,7 @@ void PolyphaseResampler::buildLaneBatches()
     laneBatches = std::move (batches);
     cycleOutputs = outputs;
     cycleInputs = (int64_t) repeats * down;
-   #endif
+#endif
 }
 
 void PolyphaseResampler::process (const float* input, int numSamples, std::vector<float>& output)
@@ -205,8 +204,8 @@ void PolyphaseResampler::process (const float* input, int numSamples, std::vecto
 
         // A batch needs its first lane's full window in the history, which the first 95
         // inputs cannot give, and starts only where the cycle's batches start.
-        if (! laneBatches.empty() && newest - (tapsPerPhase - 1) >= historyStart
-            && outputCount % cycleOutputs % laneCount == 0)
+        if (! laneBatches.empty() && newest - (tapsPerPhase - 1) >= historyStart &&
+            outputCount % cycleOutputs % laneCount == 0)
         {
             const auto& batch = laneBatches[(size_t) (outputCount % cycleOutputs / laneCount)];
             const int64_t batchNewest = outputCount / cycleOutputs * cycleInputs + batch.newestInput;
@@ -260,7 +259,7 @@ float PolyphaseResampler::computeOutput (int64_t newestInput, int phase) const n
 //   turns back into a number) and is recomputed plainly.
 void PolyphaseResampler::computeBatch (const LaneBatch& batch, int64_t newestInput, float* out) const noexcept
 {
-   #if JUCE_USE_SIMD
+#if JUCE_USE_SIMD
     using SignVector = juce::dsp::SIMDRegister<uint32_t>;
     constexpr size_t numVectors = laneCount / laneVectorWidth;
     const float* newest = history.data() + (newestInput - historyStart);
@@ -287,9 +286,8 @@ void PolyphaseResampler::computeBatch (const LaneBatch& batch, int64_t newestInp
         const auto x = LaneVector::expand (newest[-i]);
 
         for (size_t v = 0; v < numVectors; ++v)
-            vectorSums[v] = vectorSums[v]
-                            + ((x * LaneVector::fromRawArray (row + v * laneVectorWidth))
-                               | SignVector::fromRawArray (signs + v * laneVectorWidth));
+            vectorSums[v] = vectorSums[v] + ((x * LaneVector::fromRawArray (row + v * laneVectorWidth)) |
+                                             SignVector::fromRawArray (signs + v * laneVectorWidth));
     }
 
     alignas (LaneVector::SIMDRegisterSize) float sums[laneCount];
@@ -303,7 +301,7 @@ void PolyphaseResampler::computeBatch (const LaneBatch& batch, int64_t newestInp
         const int start = batch.laneStart[(size_t) lane];
         out[lane] = std::isnan (sum) ? computeOutput (newestInput - start, batch.lanePhase[(size_t) lane]) : sum;
     }
-   #else
-    juce::ignoreUnused (batch, newestInput, out);   // never built without vector registers
-   #endif
+#else
+    juce::ignoreUnused (batch, newestInput, out); // never built without vector registers
+#endif
 }

@@ -24,9 +24,9 @@ class PolyphaseResampler
 {
 public:
     static constexpr int tapsPerPhase = 96;
-    static constexpr int maxFactor = 1024;           // largest accepted L or M
+    static constexpr int maxFactor = 1024; // largest accepted L or M
     static constexpr double kaiserBeta = 8.6;
-    static constexpr double cutoffRatio = 0.955;     // of the lower Nyquist frequency
+    static constexpr double cutoffRatio = 0.955; // of the lower Nyquist frequency
 
     // An unusable resampler until setup succeeds. Does not allocate; any thread.
     PolyphaseResampler() = default;
@@ -68,13 +68,13 @@ private:
     // rows 96 on, marks the rows after its last tap.
     struct LaneBatch
     {
-        int numLanes = 0;              // valid lanes; the others are computed and dropped
-        int newestInput = 0;           // newest input of the last valid lane, within the cycle
-        int leadRows = 0;              // laneStart of lane 0, the largest
-        size_t tapOffset = 0;          // into the aligned part of laneTaps
-        size_t signOffset = 0;         // into the aligned part of laneSigns
-        std::array<int, laneCount> laneStart {};
-        std::array<int, laneCount> lanePhase {};
+        int numLanes = 0;      // valid lanes; the others are computed and dropped
+        int newestInput = 0;   // newest input of the last valid lane, within the cycle
+        int leadRows = 0;      // laneStart of lane 0, the largest
+        size_t tapOffset = 0;  // into the aligned part of laneTaps
+        size_t signOffset = 0; // into the aligned part of laneSigns
+        std::array<int, laneCount> laneStart{};
+        std::array<int, laneCount> lanePhase{};
     };
 
     void designFilter (int64_t sourceRate, int64_t targetRate, int up, int down);
@@ -82,14 +82,14 @@ private:
     float computeOutput (int64_t newestInput, int phase) const noexcept;
     void computeBatch (const LaneBatch& batch, int64_t newestInput, float* out) const noexcept;
 
-    int upFactor = 1;                  // L = target rate / gcd
-    int downFactor = 1;                // M = source rate / gcd
-    int latency = 0;                   // exactLatency rounded, halves away from zero
-    double exactLatency = 0.0;         // ((96 * L) - 1) / 2 / M output samples
-    std::vector<float> taps;           // phase-major: taps[p * 96 + t] is tap t of phase p
-    std::vector<float> history;        // inputs still needed, oldest first
-    int64_t historyStart = 0;          // input index of history[0], counted since setup
-    int64_t outputCount = 0;           // outputs produced since setup
+    int upFactor = 1;           // L = target rate / gcd
+    int downFactor = 1;         // M = source rate / gcd
+    int latency = 0;            // exactLatency rounded, halves away from zero
+    double exactLatency = 0.0;  // ((96 * L) - 1) / 2 / M output samples
+    std::vector<float> taps;    // phase-major: taps[p * 96 + t] is tap t of phase p
+    std::vector<float> history; // inputs still needed, oldest first
+    int64_t historyStart = 0;   // input index of history[0], counted since setup
+    int64_t outputCount = 0;    // outputs produced since setup
 
     // The same taps rearranged for the batched path. The pattern of phases and
     // input steps repeats every cycleOutputs outputs (a multiple of L), which
@@ -99,7 +99,7 @@ private:
     // registers.
     std::vector<float> laneTaps;
     std::vector<uint32_t> laneSigns;
-    size_t laneTapsStart = 0;          // first elements aligned for vector loads
+    size_t laneTapsStart = 0; // first elements aligned for vector loads
     size_t laneSignsStart = 0;
     std::vector<LaneBatch> laneBatches;
     int64_t cycleOutputs = 0;

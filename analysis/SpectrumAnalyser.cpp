@@ -30,17 +30,11 @@ double computeWindowGain()
 } // namespace
 
 SpectrumAnalyser::SpectrumAnalyser()
-    : fftSize (frameLength),
-      hopSize (frameHop),
-      numBins (frameLength / 2 + 1),
-      fft (fftOrder),
-      window ((size_t) frameLength),
-      channelBuffers { std::vector<float> ((size_t) frameLength, 0.0f), std::vector<float> ((size_t) frameLength, 0.0f) },
-      powerSum ((size_t) numBins, 0.0),
-      smoothedPower ((size_t) numBins, 0.0),
-      framePower ((size_t) numBins, 0.0),
-      windowGain (computeWindowGain()),
-      silenceThreshold (defaultSilenceThreshold)
+    : fftSize (frameLength), hopSize (frameHop), numBins (frameLength / 2 + 1), fft (fftOrder),
+      window ((size_t) frameLength), channelBuffers{std::vector<float> ((size_t) frameLength, 0.0f),
+                                                    std::vector<float> ((size_t) frameLength, 0.0f)},
+      powerSum ((size_t) numBins, 0.0), smoothedPower ((size_t) numBins, 0.0), framePower ((size_t) numBins, 0.0),
+      windowGain (computeWindowGain()), silenceThreshold (defaultSilenceThreshold)
 {
     Window::fillWindowingTables (window.data(), window.size(), Window::hann, false);
 }
@@ -104,7 +98,7 @@ void SpectrumAnalyser::analyseFrame() noexcept
     const double energy = (energyLanes[0] + energyLanes[1]) + (energyLanes[2] + energyLanes[3]);
 
     for (int n = 0; n < fftSize; ++n)
-        input[n] = { left[n] * windowTable[n], right[n] * windowTable[n] };
+        input[n] = {left[n] * windowTable[n], right[n] * windowTable[n]};
 
     fft.perform();
     const auto* output = fft.getOutput();
@@ -116,15 +110,16 @@ void SpectrumAnalyser::analyseFrame() noexcept
     {
         const auto& a = output[k];
         const auto& b = output[(fftSize - k) & (fftSize - 1)];
-        const double sumOfSquares = (double) a.real() * a.real() + (double) a.imag() * a.imag()
-                                    + (double) b.real() * b.real() + (double) b.imag() * b.imag();
+        const double sumOfSquares = (double) a.real() * a.real() + (double) a.imag() * a.imag() +
+                                    (double) b.real() * b.real() + (double) b.imag() * b.imag();
         framePower[(size_t) k] = binScale * sumOfSquares;
     }
 
     if (hasSmoothedPower)
     {
         for (int k = 0; k < numBins; ++k)
-            smoothedPower[(size_t) k] = smoothingKeep * smoothedPower[(size_t) k] + smoothingTake * framePower[(size_t) k];
+            smoothedPower[(size_t) k] =
+                smoothingKeep * smoothedPower[(size_t) k] + smoothingTake * framePower[(size_t) k];
     }
     else
     {

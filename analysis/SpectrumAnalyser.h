@@ -52,9 +52,9 @@ public:
     // Above the power any bin of one frame can hold: two channels of the largest float samples.
     static constexpr double maxBinPowerPerFrame = 1.0e78;
 
-    std::vector<double> powerSum;       // sum of framePower over the counted frames
-    std::vector<double> smoothedPower;  // live spectrum
-    std::vector<double> framePower;     // power of the last analysed frame
+    std::vector<double> powerSum;      // sum of framePower over the counted frames
+    std::vector<double> smoothedPower; // live spectrum
+    std::vector<double> framePower;    // power of the last analysed frame
 
     int bufferFill = 0;
     int64_t frameCount = 0;

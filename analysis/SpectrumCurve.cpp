@@ -6,7 +6,7 @@
 namespace
 {
 constexpr float noSpectrumDb = -200.0f;
-constexpr double powerFloor = 1e-20;        // keeps log10 finite for a band of zero power
+constexpr double powerFloor = 1e-20; // keeps log10 finite for a band of zero power
 constexpr double tiltPivotHz = 1000.0;
 
 constexpr int minCutoffBins = 16;
@@ -16,7 +16,7 @@ constexpr double cutoffScanNyquistFraction = 0.97;
 constexpr double cutoffMinScanTopHz = 10400.0;
 constexpr double cutoffScanPointsPerOctave = 48.0;
 constexpr double cutoffBandOctaves = 1.0 / 12.0;
-constexpr int cutoffDropSpan = 8;           // scan points: a sixth of an octave
+constexpr int cutoffDropSpan = 8; // scan points: a sixth of an octave
 constexpr float cutoffMinDropDb = 15.0f;
 constexpr float cutoffMinDepthDb = 25.0f;
 constexpr float cutoffShelfToleranceDb = 3.0f;
@@ -40,10 +40,9 @@ double cumulativePower (const std::vector<double>& power, const std::vector<doub
 }
 } // namespace
 
-void computeSpectrumCurve (const std::vector<double>& power, double sampleRate, int fftSize,
-                           double widthOctaves, double tiltDbPerOctave, double offsetDb,
-                           const std::vector<float>& frequencies, std::vector<float>& out,
-                           std::vector<double>& scratch)
+void computeSpectrumCurve (const std::vector<double>& power, double sampleRate, int fftSize, double widthOctaves,
+                           double tiltDbPerOctave, double offsetDb, const std::vector<float>& frequencies,
+                           std::vector<float>& out, std::vector<double>& scratch)
 {
     out.resize (frequencies.size());
 
@@ -112,7 +111,8 @@ double detectCutoffFrequency (const std::vector<double>& averageSpectrum, double
 
     std::vector<float> curve;
     std::vector<double> scratch;
-    computeSpectrumCurve (averageSpectrum, sampleRate, fftSize, cutoffBandOctaves, 0.0, 0.0, frequencies, curve, scratch);
+    computeSpectrumCurve (averageSpectrum, sampleRate, fftSize, cutoffBandOctaves, 0.0, 0.0, frequencies, curve,
+                          scratch);
 
     const size_t numPoints = curve.size();
 

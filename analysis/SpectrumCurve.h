@@ -11,10 +11,9 @@
 // is -200. out is resized to frequencies.size(); scratch is the caller's work
 // vector (numBins + 1 prefix sums). Allocates only when out or scratch must
 // grow. Pure: any thread.
-void computeSpectrumCurve (const std::vector<double>& power, double sampleRate, int fftSize,
-                           double widthOctaves, double tiltDbPerOctave, double offsetDb,
-                           const std::vector<float>& frequencies, std::vector<float>& out,
-                           std::vector<double>& scratch);
+void computeSpectrumCurve (const std::vector<double>& power, double sampleRate, int fftSize, double widthOctaves,
+                           double tiltDbPerOctave, double offsetDb, const std::vector<float>& frequencies,
+                           std::vector<float>& out, std::vector<double>& scratch);
 
 // Frequency in Hz of the steep high-frequency cutoff that lossy encoders leave
 // above 8 kHz (a drop of 15 dB within a sixth of an octave that stays 25 dB

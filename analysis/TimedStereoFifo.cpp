@@ -2,7 +2,7 @@
 
 #include "analysis/StereoFifo.h"
 
-TimedStereoFifo::TimedStereoFifo() : markers ((size_t)numMarkerSlots, BlockMarker{})
+TimedStereoFifo::TimedStereoFifo() : markers ((size_t) numMarkerSlots, BlockMarker{})
 {
     channels[0] = buffer.getWritePointer (0);
     channels[1] = buffer.getWritePointer (1);
@@ -20,7 +20,7 @@ bool TimedStereoFifo::write (const float* left, const float* right, int numSampl
 
     int mStart1, mSize1, mStart2, mSize2;
     markerFifo.prepareToWrite (1, mStart1, mSize1, mStart2, mSize2);
-    markers[(size_t)(mSize1 >= 1 ? mStart1 : mStart2)] = {timelinePosition, numSamples};
+    markers[(size_t) (mSize1 >= 1 ? mStart1 : mStart2)] = {timelinePosition, numSamples};
 
     const int written = StereoFifo::copyIntoRing (fifo, channels, left, right, numSamples);
 

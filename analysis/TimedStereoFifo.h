@@ -36,7 +36,7 @@ public:
 
         int mStart1, mSize1, mStart2, mSize2;
         markerFifo.prepareToRead (1, mStart1, mSize1, mStart2, mSize2);
-        const auto marker = markers[(size_t)(mSize1 > 0 ? mStart1 : mStart2)];
+        const auto marker = markers[(size_t) (mSize1 > 0 ? mStart1 : mStart2)];
 
         int start1, size1, start2, size2;
         fifo.prepareToRead (marker.numSamples, start1, size1, start2, size2);

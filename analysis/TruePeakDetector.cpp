@@ -11,8 +11,8 @@ namespace
 {
 constexpr double kaiserBeta = 8.0;
 constexpr int besselTerms = 25;
-constexpr double sincCentre = 23.5;      // (numTaps - 1) / 2: the filter is symmetric
-constexpr double oversampling = 4.0;     // taps sit at a quarter of the input period
+constexpr double sincCentre = 23.5;  // (numTaps - 1) / 2: the filter is symmetric
+constexpr double oversampling = 4.0; // taps sit at a quarter of the input period
 constexpr double pi = 3.14159265358979323846;
 } // namespace
 

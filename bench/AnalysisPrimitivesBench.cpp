@@ -22,7 +22,7 @@ struct StereoNoise
     {
         juce::Random random (1234);
 
-        for (auto* channel : { &left, &right })
+        for (auto* channel : {&left, &right})
         {
             channel->resize (bufferFrames);
 
@@ -42,9 +42,9 @@ const StereoNoise& noise()
 
 void setPerChannelSampleCounter (benchmark::State& state)
 {
-    state.counters["perChannelSample"] = benchmark::Counter ((double) bufferFrames * numChannels,
-                                                             benchmark::Counter::kIsIterationInvariantRate
-                                                                 | benchmark::Counter::kInvert);
+    state.counters["perChannelSample"] =
+        benchmark::Counter ((double) bufferFrames * numChannels,
+                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_BaselineSumOfSquares (benchmark::State& state)
@@ -60,7 +60,8 @@ void BM_BaselineSumOfSquares (benchmark::State& state)
             const int end = std::min (start + blockSize, bufferFrames);
 
             for (int i = start; i < end; ++i)
-                sum += signal.left[(size_t) i] * signal.left[(size_t) i] + signal.right[(size_t) i] * signal.right[(size_t) i];
+                sum += signal.left[(size_t) i] * signal.left[(size_t) i] +
+                       signal.right[(size_t) i] * signal.right[(size_t) i];
         }
 
         benchmark::DoNotOptimize (sum);

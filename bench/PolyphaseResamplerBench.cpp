@@ -14,8 +14,8 @@
 
 namespace
 {
-constexpr int chunkFrames = 32768;              // what the loader decodes at a time
-constexpr int signalFrames = 10 * 44100;        // 10 s of a 44.1 kHz source, reused
+constexpr int chunkFrames = 32768;       // what the loader decodes at a time
+constexpr int signalFrames = 10 * 44100; // 10 s of a 44.1 kHz source, reused
 constexpr double tenMinutesSeconds = 600.0;
 constexpr int tapsPerPhase = PolyphaseResampler::tapsPerPhase;
 
@@ -51,7 +51,7 @@ int64_t resampleFrames (PolyphaseResampler& resampler, int64_t numFrames, std::v
     for (int64_t done = 0; done < numFrames;)
     {
         const auto offset = (int) (done % signalFrames);
-        const auto chunk = (int) std::min<int64_t> ({ (int64_t) chunkFrames, numFrames - done, signalFrames - offset });
+        const auto chunk = (int) std::min<int64_t> ({(int64_t) chunkFrames, numFrames - done, signalFrames - offset});
         resampler.process (signal.data() + offset, chunk, output);
         produced += (int64_t) output.size();
         benchmark::DoNotOptimize (output.data());
@@ -96,9 +96,9 @@ int64_t firFrames (const std::vector<float>& taps, int64_t numOutputs, int up, i
 void reportOutputs (benchmark::State& state, int64_t outputsPerIteration)
 {
     state.SetItemsProcessed ((int64_t) state.iterations() * outputsPerIteration);
-    state.counters["ns_per_output"] = benchmark::Counter ((double) outputsPerIteration * 1.0e-9,
-                                                          benchmark::Counter::kIsIterationInvariantRate
-                                                              | benchmark::Counter::kInvert);
+    state.counters["ns_per_output"] =
+        benchmark::Counter ((double) outputsPerIteration * 1.0e-9,
+                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_Baseline_Fir96DotProduct (benchmark::State& state)
@@ -177,16 +177,16 @@ void BM_TenMinutesStereo_PolyphaseResampler (benchmark::State& state)
 } // namespace
 
 BENCHMARK (BM_Baseline_Fir96DotProduct)
-    ->Args ({ 44100, 48000 })
-    ->Args ({ 48000, 44100 })
-    ->Args ({ 96000, 44100 })
-    ->Args ({ 192000, 48000 })
+    ->Args ({44100, 48000})
+    ->Args ({48000, 44100})
+    ->Args ({96000, 44100})
+    ->Args ({192000, 48000})
     ->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_PolyphaseResampler)
-    ->Args ({ 44100, 48000 })
-    ->Args ({ 48000, 44100 })
-    ->Args ({ 96000, 44100 })
-    ->Args ({ 192000, 48000 })
+    ->Args ({44100, 48000})
+    ->Args ({48000, 44100})
+    ->Args ({96000, 44100})
+    ->Args ({192000, 48000})
     ->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_TenMinutesStereo_Baseline_Fir96DotProduct)->Unit (benchmark::kSecond)->Iterations (2);
 BENCHMARK (BM_TenMinutesStereo_PolyphaseResampler)->Unit (benchmark::kSecond)->Iterations (3);

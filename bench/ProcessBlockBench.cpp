@@ -23,14 +23,15 @@ juce::AudioBuffer<float> makeNoise()
     return buffer;
 }
 
-}
+} // namespace
 
 static void BM_BareSevenBiquadsPerChannel (benchmark::State& state)
 {
     Biquad biquads[channels][7];
     for (int band = 0; band < 7; ++band)
     {
-        const auto c = makeEqCoefficients (band == 0 ? 0 : (band == 6 ? 2 : 1), 100.0 * (band + 1), 3.0, 1.0, sampleRate);
+        const auto c =
+            makeEqCoefficients (band == 0 ? 0 : (band == 6 ? 2 : 1), 100.0 * (band + 1), 3.0, 1.0, sampleRate);
         for (auto& channel : biquads)
             channel[band].setCoefficients (c);
     }

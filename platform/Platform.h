@@ -58,4 +58,4 @@ juce::int64 getFileLastWriteTimeMs (const juce::File& file);
 // The file name in a path: the text after the platform's last path separator, or the whole
 // path when it holds none.
 juce::String fileNameFromPath (const juce::String& path);
-}
+} // namespace platform

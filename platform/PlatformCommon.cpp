@@ -15,7 +15,7 @@ juce::File& userSettingsFolderOverride()
     static juce::File folder;
     return folder;
 }
-}
+} // namespace
 
 juce::File getUserSettingsFolder()
 {
@@ -39,4 +39,4 @@ juce::String fileNameFromPath (const juce::String& path)
     const int lastSeparator = path.lastIndexOfChar (pathSeparator);
     return lastSeparator < 0 ? path : path.substring (lastSeparator + 1);
 }
-}
+} // namespace platform

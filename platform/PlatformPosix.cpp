@@ -18,7 +18,9 @@ namespace
 // otherwise why it is not.
 juce::String whyNotPrivate (const juce::File& folder)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
 
     if (lstat (folder.getFullPathName().toRawUTF8(), &info) != 0)
         return "cannot be created";
@@ -32,7 +34,7 @@ juce::String whyNotPrivate (const juce::File& folder)
         return "is open to other users";
     return {};
 }
-}
+} // namespace
 
 juce::File getSystemTemporaryFolder()
 {
@@ -48,7 +50,8 @@ juce::File getSystemTemporaryFolder()
     return {};
 }
 
-juce::File getDecodedReferenceFolderIn (const juce::File& temporaryFolder, bool createIfMissing, juce::String* whyRefused)
+juce::File getDecodedReferenceFolderIn (const juce::File& temporaryFolder, bool createIfMissing,
+                                        juce::String* whyRefused)
 {
     if (temporaryFolder == juce::File())
     {
@@ -66,7 +69,9 @@ juce::File getDecodedReferenceFolderIn (const juce::File& temporaryFolder, bool 
         mkdir (folder.getFullPathName().toRawUTF8(), S_IRWXU);
     }
 
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (! createIfMissing && lstat (folder.getFullPathName().toRawUTF8(), &info) != 0)
         return folder; // nothing there yet: nothing to read from or clean
 
@@ -83,7 +88,8 @@ juce::File getDecodedReferenceFolderIn (const juce::File& temporaryFolder, bool 
 
 bool createNewFile (const juce::File& file)
 {
-    const int descriptor = open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    const int descriptor =
+        open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
 
     if (descriptor < 0)
         return false;
@@ -103,7 +109,9 @@ bool limitFileSizeForThisProcess (juce::int64 maxBytes)
     // fails with EFBIG as it does on a full disk.
     signal (SIGXFSZ, SIG_IGN);
 
-    struct rlimit limit {};
+    struct rlimit limit
+    {
+    };
     if (getrlimit (RLIMIT_FSIZE, &limit) != 0)
         return false;
 
@@ -131,13 +139,15 @@ juce::File getSystemUserSettingsFolder()
 
 juce::int64 getFileLastWriteTimeMs (const juce::File& file)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
 
     if (stat (file.getFullPathName().toRawUTF8(), &info) != 0)
         return 0;
 
     return (juce::int64) info.st_mtim.tv_sec * 1000 + (juce::int64) (info.st_mtim.tv_nsec / 1000000);
 }
-}
+} // namespace platform
 
 #endif

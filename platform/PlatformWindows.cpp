@@ -12,7 +12,7 @@ constexpr DWORD tempPathBufferLength = 2048;
 
 // 100 ns intervals between 1601-01-01 and 1970-01-01.
 constexpr juce::int64 fileTimeEpochOffset = 116444736000000000LL;
-}
+} // namespace
 
 juce::File getSystemTemporaryFolder()
 {
@@ -25,7 +25,8 @@ juce::File getSystemTemporaryFolder()
     return juce::File (juce::String (buffer, (size_t) length));
 }
 
-juce::File getDecodedReferenceFolderIn (const juce::File& temporaryFolder, bool createIfMissing, juce::String* whyRefused)
+juce::File getDecodedReferenceFolderIn (const juce::File& temporaryFolder, bool createIfMissing,
+                                        juce::String* whyRefused)
 {
     const auto refuse = [whyRefused] (const juce::String& reason)
     {
@@ -60,8 +61,8 @@ juce::File getDecodedReferenceFolderIn (const juce::File& temporaryFolder, bool 
 
 bool createNewFile (const juce::File& file)
 {
-    const HANDLE handle = CreateFileW (file.getFullPathName().toWideCharPointer(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle = CreateFileW (file.getFullPathName().toWideCharPointer(), GENERIC_WRITE, 0, nullptr,
+                                       CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
 
     if (handle == INVALID_HANDLE_VALUE)
         return false;
@@ -116,7 +117,7 @@ juce::File getSystemUserSettingsFolder()
 
 juce::int64 getFileLastWriteTimeMs (const juce::File& file)
 {
-    WIN32_FILE_ATTRIBUTE_DATA attributes {};
+    WIN32_FILE_ATTRIBUTE_DATA attributes{};
 
     if (! GetFileAttributesExW (file.getFullPathName().toWideCharPointer(), GetFileExInfoStandard, &attributes))
         return 0;
@@ -126,6 +127,6 @@ juce::int64 getFileLastWriteTimeMs (const juce::File& file)
     time.HighPart = attributes.ftLastWriteTime.dwHighDateTime;
     return ((juce::int64) time.QuadPart - fileTimeEpochOffset) / 10000;
 }
-}
+} // namespace platform
 
 #endif

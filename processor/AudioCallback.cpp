@@ -23,7 +23,7 @@ int rampLength (double sampleRate, double seconds)
 {
     return (int) std::floor (seconds * sampleRate);
 }
-}
+} // namespace
 
 void AurelithProcessor::prepareToPlay (double sampleRate, int)
 {
@@ -157,7 +157,8 @@ void AurelithProcessor::meterLoudness (const juce::AudioBuffer<float>& buffer, i
     }
 }
 
-void AurelithProcessor::playReference (juce::AudioBuffer<float>& buffer, int outs, bool playing, const juce::int64* hostPosition)
+void AurelithProcessor::playReference (juce::AudioBuffer<float>& buffer, int outs, bool playing,
+                                       const juce::int64* hostPosition)
 {
     // One try, never a wait: a block that meets the timer's swap plays no reference.
     const bool locked = referenceLock.tryEnter();
@@ -168,8 +169,8 @@ void AurelithProcessor::playReference (juce::AudioBuffer<float>& buffer, int out
 
     // The same tolerance as the timer's reload rule: a rate it keeps must play, or a reference
     // exactly at the tolerance would stay silent and never be reloaded.
-    const bool usable = reference != nullptr && reference->reader != nullptr && reference->lengthInSamples >= 1
-                        && std::abs (reference->sampleRate - currentSampleRate.load()) <= sampleRateToleranceHz;
+    const bool usable = reference != nullptr && reference->reader != nullptr && reference->lengthInSamples >= 1 &&
+                        std::abs (reference->sampleRate - currentSampleRate.load()) <= sampleRateToleranceHz;
     const juce::int64 length = usable ? reference->lengthInSamples : 1;
     juce::int64 position = hostPosition != nullptr ? *hostPosition : refPlayPosition;
 
@@ -235,7 +236,8 @@ void AurelithProcessor::setEqTargets (EqBand& band)
     const bool on = eqOnValue->load() > 0.5f && band.onValue->load() > 0.5f;
 
     band.gain.setTargetValue (on ? band.gainValue->load() : 0.0f);
-    band.log2Frequency.setTargetValue (std::log2 (juce::jmax (band.frequencyValue->load(), (float) minimumDesignFrequencyHz)));
+    band.log2Frequency.setTargetValue (
+        std::log2 (juce::jmax (band.frequencyValue->load(), (float) minimumDesignFrequencyHz)));
     band.q.setTargetValue (band.qValue->load());
 }
 
@@ -265,8 +267,8 @@ void AurelithProcessor::runEqStage (juce::AudioBuffer<float>& buffer, int numFil
             // Exact comparison on purpose: a NaN compares unequal and forces a design.
             if (! (gainDb == band.lastGain && log2Frequency == band.lastLog2Frequency && q == band.lastQ))
             {
-                const auto coefficients = makeEqCoefficients (eqBandType (i), std::exp2 ((double) log2Frequency),
-                                                              gainDb, q, eqSampleRate);
+                const auto coefficients =
+                    makeEqCoefficients (eqBandType (i), std::exp2 ((double) log2Frequency), gainDb, q, eqSampleRate);
                 band.filters[0].setCoefficients (coefficients);
                 band.filters[1].setCoefficients (coefficients);
                 band.lastGain = gainDb;
@@ -300,7 +302,8 @@ void AurelithProcessor::runEqStage (juce::AudioBuffer<float>& buffer, int numFil
     }
 }
 
-void AurelithProcessor::readReference (const ReferenceTrack& reference, int destStart, int count, juce::int64 readerStart)
+void AurelithProcessor::readReference (const ReferenceTrack& reference, int destStart, int count,
+                                       juce::int64 readerStart)
 {
     auto& reader = *reference.reader;
 

@@ -10,7 +10,7 @@ constexpr int timerIntervalMs = 33;
 constexpr int refScratchFrames = 4096;
 constexpr int jobShutdownTimeoutMs = 20000;
 constexpr int streamingThreadStopTimeoutMs = 2000;
-}
+} // namespace
 
 AurelithProcessor::AurelithProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -71,26 +71,50 @@ AurelithProcessor::~AurelithProcessor()
     streamingThread.stopThread (streamingThreadStopTimeoutMs);
 }
 
-const juce::String AurelithProcessor::getName() const { return "Aurelith"; }
+const juce::String AurelithProcessor::getName() const
+{
+    return "Aurelith";
+}
 
 void AurelithProcessor::releaseResources() {}
 
-double AurelithProcessor::getTailLengthSeconds() const { return 0.0; }
-bool AurelithProcessor::acceptsMidi() const { return false; }
-bool AurelithProcessor::producesMidi() const { return false; }
+double AurelithProcessor::getTailLengthSeconds() const
+{
+    return 0.0;
+}
+bool AurelithProcessor::acceptsMidi() const
+{
+    return false;
+}
+bool AurelithProcessor::producesMidi() const
+{
+    return false;
+}
 
 // createEditor lives with the editor (ui/CreateEditor.cpp): the processor's code never depends on
 // the user interface.
 
-bool AurelithProcessor::hasEditor() const { return true; }
+bool AurelithProcessor::hasEditor() const
+{
+    return true;
+}
 
-int AurelithProcessor::getNumPrograms() { return 1; }
-int AurelithProcessor::getCurrentProgram() { return 0; }
+int AurelithProcessor::getNumPrograms()
+{
+    return 1;
+}
+int AurelithProcessor::getCurrentProgram()
+{
+    return 0;
+}
 void AurelithProcessor::setCurrentProgram (int) {}
 
 // Hosts and validators reject a program without a name, and JUCE publishes the single program
 // as a program list, so it is called "Default".
-const juce::String AurelithProcessor::getProgramName (int) { return "Default"; }
+const juce::String AurelithProcessor::getProgramName (int)
+{
+    return "Default";
+}
 
 void AurelithProcessor::changeProgramName (int, const juce::String&) {}
 
@@ -107,7 +131,7 @@ bool AurelithProcessor::isBusesLayoutSupported (const BusesLayout& layouts) cons
 ReferenceStatus AurelithProcessor::getStatus() const
 {
     const juce::ScopedLock lock (statusLock);
-    return { statusCode, statusDetail };
+    return {statusCode, statusDetail};
 }
 
 void AurelithProcessor::setStatus (const juce::String& code, const juce::String& detail)

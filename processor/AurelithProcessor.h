@@ -22,8 +22,7 @@
 //
 // Threads: the host's audio thread runs prepareToPlay and processBlock; the message thread runs
 // the timer and the editor; the state calls come from the host.
-class AurelithProcessor : public juce::AudioProcessor,
-                          public juce::Timer
+class AurelithProcessor : public juce::AudioProcessor, public juce::Timer
 {
 public:
     AurelithProcessor();
@@ -91,24 +90,24 @@ public:
     std::atomic<float>* monitorValue = nullptr;
     std::atomic<float>* autoGainValue = nullptr;
     std::atomic<float>* trimValue = nullptr;
-    std::atomic<double> currentSampleRate { 0.0 };
+    std::atomic<double> currentSampleRate{0.0};
     LoudnessBlockMeter loudnessMeter;
     juce::SmoothedValue<float> monitorMix;      // 0 = mix heard, 1 = reference heard
     juce::SmoothedValue<float> refGainSmoothed; // linear playback gain of the reference
     juce::AudioBuffer<float> refScratch;        // one chunk of reference frames; never resized while playing
     juce::int64 refPlayPosition = 0;            // used when the host gives no timeline position
-    std::atomic<bool> resetRefPosition { false };
+    std::atomic<bool> resetRefPosition{false};
 
     // Audio thread -> timer. Each has one producer (the audio callback) and one consumer (the timer).
-    StereoFifo mixSpectrumFifo;     // input before the EQ
-    StereoFifo refSpectrumFifo;     // reference as played
+    StereoFifo mixSpectrumFifo;      // input before the EQ
+    StereoFifo refSpectrumFifo;      // reference as played
     BlockEnergyFifo blockEnergyFifo; // 100 ms K-weighted energies after the EQ
-    TimedStereoFifo dynamicsFifo;   // audio after the EQ with the timeline position of each block
+    TimedStereoFifo dynamicsFifo;    // audio after the EQ with the timeline position of each block
 
     DynamicsAnalyser mixDynamics;
     juce::int64 ownSamplePosition = 0; // timeline used when the host gives no position
-    std::atomic<double> playheadSeconds { 0.0 };
-    juce::TimeSliceThread streamingThread { "Aurelith streaming" };
+    std::atomic<double> playheadSeconds{0.0};
+    juce::TimeSliceThread streamingThread{"Aurelith streaming"};
 
     // The audio thread only ever tries this lock; the timer holds it just for a pointer exchange.
     juce::SpinLock referenceLock;
@@ -121,11 +120,11 @@ public:
     SpectrumAnalyser mixSpectrum;
     SpectrumAnalyser refSpectrum;
     LoudnessHistory mixLoudness;
-    std::atomic<float> refGainDb { 0.0f };
+    std::atomic<float> refGainDb{0.0f};
     float autoGainDb = 0.0f;
     bool autoGainMatched = false;
     bool refSpectrumResetPending = false; // a reference change whose refSpectrum reset waits for analysisLock
-    std::atomic<bool> loadingReference { false };
+    std::atomic<bool> loadingReference{false};
 
     // Never held together with handoverLock or referenceLock; always taken after analysisLock.
     juce::CriticalSection statusLock;
@@ -133,8 +132,8 @@ public:
     juce::String statusDetail;
     juce::String referencePath;
 
-    juce::ThreadPool loaderPool { 1, 0 }; // one worker, "Pool": loads run one at a time
-    juce::CriticalSection analysisLock;   // guards the mix analysers and analysisSampleRate
+    juce::ThreadPool loaderPool{1, 0};  // one worker, "Pool": loads run one at a time
+    juce::CriticalSection analysisLock; // guards the mix analysers and analysisSampleRate
 
     // The editor's language (0 English, 1 Thai) and page (0 spectrum, 1 dynamics), carried in the
     // saved state as the properties "language" and "page". The editor writes them on the message
@@ -143,8 +142,8 @@ public:
     // tree. noUiSetting means the restored state had no such property (the editor then falls back
     // to the settings file for the language, to page 0 for the page). Any thread.
     static constexpr int noUiSetting = -1;
-    std::atomic<int> uiLanguage { noUiSetting };
-    std::atomic<int> uiPage { noUiSetting };
+    std::atomic<int> uiLanguage{noUiSetting};
+    std::atomic<int> uiPage{noUiSetting};
 
     // Sample rates this close are one rate: the analysis, the decoded reference and playback all
     // judge "the host's rate" by it.

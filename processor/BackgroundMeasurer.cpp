@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-BackgroundMeasurer::BackgroundMeasurer (DynamicsAnalyser& dynamicsToUse, SpectrumAnalyser& spectrumToUse, int reserveFrames)
-    : dynamics (dynamicsToUse),
-      spectrum (spectrumToUse)
+BackgroundMeasurer::BackgroundMeasurer (DynamicsAnalyser& dynamicsToUse, SpectrumAnalyser& spectrumToUse,
+                                        int reserveFrames)
+    : dynamics (dynamicsToUse), spectrum (spectrumToUse)
 {
     for (auto& slot : slots)
         for (auto& channel : slot.channels)

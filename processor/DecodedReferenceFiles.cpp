@@ -17,4 +17,4 @@ void deleteStale (const juce::File& folder)
             file.deleteFile();
     }
 }
-}
+} // namespace DecodedReferenceFiles

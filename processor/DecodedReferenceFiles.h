@@ -14,4 +14,4 @@ inline constexpr const char* wildcard = "ref*.wav";
 // whose time cannot be read counts as written at time 0). Does not create the folder.
 // Any thread; allocates.
 void deleteStale (const juce::File& folder);
-}
+} // namespace DecodedReferenceFiles

@@ -4,8 +4,8 @@ namespace
 {
 struct FrameHeader
 {
-    int version = 0;      // 1 = MPEG 1, 2 = MPEG 2, 3 = MPEG 2.5
-    int layer = 0;        // 1 to 3
+    int version = 0; // 1 = MPEG 1, 2 = MPEG 2, 3 = MPEG 2.5
+    int layer = 0;   // 1 to 3
     int sampleRate = 0;
     int frameBytes = 0;
     int samplesPerFrame = 0;
@@ -32,16 +32,16 @@ bool parseHeader (const juce::uint8* b, FrameHeader& header)
     header.layer = 4 - layerBits;
     header.mono = (b[3] >> 6) == 3;
 
-    static const int rates[3][3] = { { 44100, 48000, 32000 }, { 22050, 24000, 16000 }, { 11025, 12000, 8000 } };
+    static const int rates[3][3] = {{44100, 48000, 32000}, {22050, 24000, 16000}, {11025, 12000, 8000}};
     static const int bitratesV1[3][15] = {
-        { 0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448 },
-        { 0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384 },
-        { 0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320 },
+        {0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},
+        {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},
+        {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320},
     };
     static const int bitratesV2[3][15] = {
-        { 0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256 },
-        { 0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160 },
-        { 0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160 },
+        {0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},
+        {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
+        {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
     };
 
     header.sampleRate = rates[header.version - 1][rateIndex];
@@ -105,8 +105,8 @@ void readTags (const juce::uint8* frame, int available, const FrameHeader& heade
 
     // LAME writes its own name there, and FFmpeg (which writes the same extension) its own.
     const auto* version = frame + at;
-    const bool knownEncoder = std::memcmp (version, "LAME", 4) == 0 || std::memcmp (version, "Lavf", 4) == 0
-                              || std::memcmp (version, "Lavc", 4) == 0;
+    const bool knownEncoder = std::memcmp (version, "LAME", 4) == 0 || std::memcmp (version, "Lavf", 4) == 0 ||
+                              std::memcmp (version, "Lavc", 4) == 0;
 
     if (at + gapOffset + 3 > available || ! knownEncoder)
         return;
@@ -126,7 +126,7 @@ juce::int64 id3Length (const juce::uint8* b, size_t size)
     const juce::int64 body = ((juce::int64) b[6] << 21) | ((juce::int64) b[7] << 14) | ((juce::int64) b[8] << 7) | b[9];
     return 10 + body + ((b[5] & 0x10) != 0 ? 10 : 0);
 }
-}
+} // namespace
 
 juce::int64 Mp3StreamInfo::exactLength() const noexcept
 {

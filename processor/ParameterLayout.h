@@ -16,4 +16,4 @@ inline constexpr const char* mode = "mode";
 inline constexpr const char* smoothing = "smoothing";
 inline constexpr const char* tilt = "tilt";
 inline constexpr const char* eqOn = "eqOn";
-}
+} // namespace ParameterIds

@@ -37,7 +37,8 @@ void dropNonFiniteParameterValues (juce::ValueTree& state)
 
 void removeAnalysisChildren (juce::ValueTree& state)
 {
-    for (auto child = state.getChildWithName (analysisType); child.isValid(); child = state.getChildWithName (analysisType))
+    for (auto child = state.getChildWithName (analysisType); child.isValid();
+         child = state.getChildWithName (analysisType))
         state.removeChild (child, nullptr);
 }
 
@@ -67,7 +68,7 @@ bool readBlob (const juce::ValueTree& analysis, const juce::Identifier& id, Anal
     const auto* block = analysis.getProperty (id).getBinaryData();
     return block != nullptr && reader (*block, analyser);
 }
-}
+} // namespace
 
 void AurelithProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
@@ -164,9 +165,9 @@ void AurelithProcessor::readAnalysis (const juce::ValueTree& state)
     mixLoudness.reset();
     mixDynamics.setSampleRate (rate);
 
-    const bool restored = readBlob (analysis, spectrumId, mixSpectrum, StateBlobs::readSpectrumBlob)
-                          && readBlob (analysis, loudnessId, mixLoudness, StateBlobs::readLoudnessBlob)
-                          && readBlob (analysis, dynamicsId, mixDynamics, StateBlobs::readDynamicsBlob);
+    const bool restored = readBlob (analysis, spectrumId, mixSpectrum, StateBlobs::readSpectrumBlob) &&
+                          readBlob (analysis, loudnessId, mixLoudness, StateBlobs::readLoudnessBlob) &&
+                          readBlob (analysis, dynamicsId, mixDynamics, StateBlobs::readDynamicsBlob);
 
     if (restored)
     {

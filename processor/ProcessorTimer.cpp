@@ -6,7 +6,7 @@ namespace
 {
 constexpr float maxAutoGainDb = 30.0f;
 constexpr juce::int64 minGatedBlocksForMatch = 30; // 3 s of gated 100 ms-hop blocks
-}
+} // namespace
 
 void AurelithProcessor::timerCallback()
 {
@@ -63,8 +63,8 @@ void AurelithProcessor::followHostRate (double sr)
     }
 
     // Checked on every tick, so a reload that failed is tried again; never while one runs.
-    if (currentReference != nullptr && ! loadingReference.load()
-        && std::abs (currentReference->sampleRate - sr) > sampleRateToleranceHz)
+    if (currentReference != nullptr && ! loadingReference.load() &&
+        std::abs (currentReference->sampleRate - sr) > sampleRateToleranceHz)
         loadReferenceFromPath (currentReference->sourcePath);
 }
 
@@ -85,22 +85,23 @@ void AurelithProcessor::drainAnalysisFifos (double sr)
         juce::int64 position = 0;
         bool firstPiece = true;
 
-        const bool gotBlock = dynamicsFifo.readBlock ([&] (const float* left, const float* right, int numSamples,
-                                                           juce::int64 piecePosition)
-        {
-            if (firstPiece)
-                position = piecePosition;
+        const bool gotBlock = dynamicsFifo.readBlock (
+            [&] (const float* left, const float* right, int numSamples, juce::int64 piecePosition)
+            {
+                if (firstPiece)
+                    position = piecePosition;
 
-            firstPiece = false;
-            feedDynamics (left, right, numSamples, position, sr);
-        });
+                firstPiece = false;
+                feedDynamics (left, right, numSamples, position, sr);
+            });
 
         if (! gotBlock)
             break;
     }
 
     double energy = 0.0;
-    for (int energiesLeft = blockEnergyFifo.getNumReady(); energiesLeft > 0 && blockEnergyFifo.read (energy); --energiesLeft)
+    for (int energiesLeft = blockEnergyFifo.getNumReady(); energiesLeft > 0 && blockEnergyFifo.read (energy);
+         --energiesLeft)
         mixLoudness.addBlockEnergy (energy);
 }
 
@@ -112,8 +113,8 @@ void AurelithProcessor::matchReferenceLoudness()
     {
         const double mixLufs = mixLoudness.getIntegratedLoudness();
 
-        if (currentReference != nullptr && std::isfinite (currentReference->integratedLufs) && std::isfinite (mixLufs)
-            && mixLoudness.gatedBlockCount >= minGatedBlocksForMatch)
+        if (currentReference != nullptr && std::isfinite (currentReference->integratedLufs) &&
+            std::isfinite (mixLufs) && mixLoudness.gatedBlockCount >= minGatedBlocksForMatch)
         {
             autoGainDb = (float) juce::jlimit ((double) -maxAutoGainDb, (double) maxAutoGainDb,
                                                mixLufs - currentReference->integratedLufs);

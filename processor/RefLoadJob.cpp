@@ -16,7 +16,7 @@ namespace
 {
 const char* const tempFilePrefix = "ref";
 const char* const tempFileSuffix = ".wav";
-constexpr int tempBitsPerSample = 32; // JUCE's WAV writer stores 32 bits as IEEE float
+constexpr int tempBitsPerSample = 32;             // JUCE's WAV writer stores 32 bits as IEEE float
 constexpr juce::int64 minimumWavHeaderBytes = 44; // RIFF, fmt and data chunk headers at the least
 
 // A cutoff this close to the file's own Nyquist frequency is the file's band limit, not the mark
@@ -49,7 +49,7 @@ juce::String tempFileName (int attempt)
 // Interpolator history the gain probe is primed with: the whole window, so that its outputs are
 // the kernel's sum at each output's offset from the first one on.
 constexpr int interpolatorHistory = 200;
-}
+} // namespace
 
 // Everything one load works on. Members are destroyed in reverse order, which is the order a
 // cancelled or failed load needs: the measuring thread (which stops using the analysers), the
@@ -72,11 +72,11 @@ struct RefLoadJob::LoadState
     SpectrumAnalyser spectrum;
 
     bool sameRate = false;
-    double ratio = 1.0;              // file rate / target rate: input samples per output sample
-    juce::int64 targetLength = 0;    // floor (decoded frames / ratio), growing as decoding goes on
+    double ratio = 1.0;           // file rate / target rate: input samples per output sample
+    juce::int64 targetLength = 0; // floor (decoded frames / ratio), growing as decoding goes on
     juce::int64 writtenCount = 0;
 
-    juce::AudioBuffer<float> chunk { 2, chunkFrames };
+    juce::AudioBuffer<float> chunk{2, chunkFrames};
 
     PolyphaseResampler resamplers[2];
     bool polyphase = false;
@@ -99,9 +99,7 @@ struct RefLoadJob::LoadState
 };
 
 RefLoadJob::RefLoadJob (AurelithProcessor& ownerToUse, juce::String pathToLoad, double targetRate)
-    : juce::ThreadPoolJob ("Aurelith loader"),
-      owner (ownerToUse),
-      path (std::move (pathToLoad)),
+    : juce::ThreadPoolJob ("Aurelith loader"), owner (ownerToUse), path (std::move (pathToLoad)),
       targetSampleRate (targetRate)
 {
 }
@@ -331,8 +329,8 @@ bool RefLoadJob::decodeAndConvert (LoadState& load, juce::String& errorText)
             return false;
         }
 
-        load.targetLength = load.sameRate ? load.decodedFrames
-                                          : (juce::int64) std::floor ((double) load.decodedFrames / load.ratio);
+        load.targetLength =
+            load.sameRate ? load.decodedFrames : (juce::int64) std::floor ((double) load.decodedFrames / load.ratio);
 
         if (held > 0 && ! convertChunk (load, load.chunk.getReadPointer (0), load.chunk.getReadPointer (1), held))
             return false;
@@ -378,7 +376,8 @@ bool RefLoadJob::flushConverter (LoadState& load)
             // Enough input for the outputs still missing (and any latency not dropped yet), plus
             // the two samples interpolateChunk keeps in hand.
             const auto missing = (double) (load.targetLength - load.writtenCount + load.interpolatorLatencyToDrop);
-            const auto zeros = (size_t) juce::jlimit (1.0, (double) chunkFrames, std::ceil (missing * load.ratio) + 3.0);
+            const auto zeros =
+                (size_t) juce::jlimit (1.0, (double) chunkFrames, std::ceil (missing * load.ratio) + 3.0);
 
             for (auto& input : load.unconsumed)
                 input.resize (input.size() + zeros, 0.0f);
@@ -477,9 +476,9 @@ bool RefLoadJob::convertChunk (LoadState& load, const float* left, const float* 
 
     // As many inputs per step as give about maxOutputsPerStep outputs.
     const auto& resampler = load.resamplers[0];
-    const int step = (int) juce::jlimit ((juce::int64) 1, (juce::int64) chunkFrames,
-                                         (juce::int64) maxOutputsPerStep * resampler.getDownFactor()
-                                             / resampler.getUpFactor());
+    const int step =
+        (int) juce::jlimit ((juce::int64) 1, (juce::int64) chunkFrames,
+                            (juce::int64) maxOutputsPerStep * resampler.getDownFactor() / resampler.getUpFactor());
 
     for (int offset = 0; offset < count; offset += step)
         if (! resampleChunk (load, left + offset, right + offset, juce::jmin (step, count - offset)))
@@ -495,7 +494,7 @@ void RefLoadJob::writeAndAnalyse (LoadState& load, const float* left, const floa
     if (m <= 0 || load.writeFailed)
         return;
 
-    const float* channels[] = { left, right };
+    const float* channels[] = {left, right};
 
     if (! load.writer->writeFromFloatArrays (channels, 2, (int) m))
         load.writeFailed = true;

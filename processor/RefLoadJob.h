@@ -21,12 +21,12 @@ class AurelithProcessor;
 class RefLoadJob : public juce::ThreadPoolJob
 {
 public:
-    static constexpr int chunkFrames = 32768;                // source frames decoded between exit checks
-    static constexpr int maxDurationMinutes = 30;            // longer files are refused; the error detail
+    static constexpr int chunkFrames = 32768;     // source frames decoded between exit checks
+    static constexpr int maxDurationMinutes = 30; // longer files are refused; the error detail
     static constexpr double maxDurationSeconds = maxDurationMinutes * 60.0;
-    static constexpr int polyphaseTailFrames = 4096;         // zeros per flush block of the polyphase path
+    static constexpr int polyphaseTailFrames = 4096; // zeros per flush block of the polyphase path
     static constexpr int maxPolyphaseTailBlocks = 4;
-    static constexpr double readAheadSeconds = 8.0;          // how far playback buffers ahead
+    static constexpr double readAheadSeconds = 8.0; // how far playback buffers ahead
     // The start kept in memory for playback that wraps to it: long enough to cover the time the
     // read-ahead takes to buffer the start again, even on a busy streaming thread.
     static constexpr double startInMemorySeconds = 2.0;

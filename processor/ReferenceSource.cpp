@@ -57,11 +57,16 @@ juce::AudioFormat* formatFor (juce::AudioFormatManager& formats, Signature signa
 {
     switch (signature)
     {
-        case Signature::wav:  return formats.findFormatForFileExtension (".wav");
-        case Signature::aiff: return formats.findFormatForFileExtension (".aiff");
-        case Signature::flac: return formats.findFormatForFileExtension (".flac");
-        case Signature::ogg:  return formats.findFormatForFileExtension (".ogg");
-        case Signature::none: break;
+        case Signature::wav:
+            return formats.findFormatForFileExtension (".wav");
+        case Signature::aiff:
+            return formats.findFormatForFileExtension (".aiff");
+        case Signature::flac:
+            return formats.findFormatForFileExtension (".flac");
+        case Signature::ogg:
+            return formats.findFormatForFileExtension (".ogg");
+        case Signature::none:
+            break;
     }
 
     return formats.findFormatForFileExtension (file.getFileExtension());
@@ -78,7 +83,7 @@ juce::int64 pcmFramesHeld (juce::AudioFormatReader& reader, PositionRecordingStr
         return 0;
 
     float scratch[2] = {};
-    float* channels[] = { &scratch[0], &scratch[1] };
+    float* channels[] = {&scratch[0], &scratch[1]};
 
     stream.lastRequestedPosition = -1;
     reader.read (channels, 1, 0, 1);
@@ -159,11 +164,11 @@ juce::int64 frameEnd (const juce::uint8* b, int available, const StreamInfo& inf
     if ((channelCode < 8 ? channelCode + 1 : 2) != info.channels)
         return -1;
 
-    static const int sizes[] = { 0, 8, 12, 0, 16, 20, 24, 32 };
+    static const int sizes[] = {0, 8, 12, 0, 16, 20, 24, 32};
     if (sizeCode != 0 && sizes[sizeCode] != info.bitsPerSample)
         return -1;
 
-    static const int rates[] = { 0, 88200, 176400, 192000, 8000, 16000, 22050, 24000, 32000, 44100, 48000, 96000 };
+    static const int rates[] = {0, 88200, 176400, 192000, 8000, 16000, 22050, 24000, 32000, 44100, 48000, 96000};
     if (rateCode >= 1 && rateCode <= 11 && rates[rateCode] != info.sampleRate)
         return -1;
 
@@ -209,7 +214,8 @@ juce::int64 frameEnd (const juce::uint8* b, int available, const StreamInfo& inf
     if (at + 1 > available || crc8 (b, at) != b[at])
         return -1;
 
-    const juce::int64 firstSample = variableBlocks ? number : number * (info.minBlockSize > 0 ? info.minBlockSize : blockSize);
+    const juce::int64 firstSample =
+        variableBlocks ? number : number * (info.minBlockSize > 0 ? info.minBlockSize : blockSize);
     return firstSample + blockSize;
 }
 
@@ -246,8 +252,8 @@ juce::int64 samplesHeld (const juce::File& file)
 
     return start == 42 ? 0 : -1;
 }
-}
-}
+} // namespace FlacEnd
+} // namespace
 
 ReferenceSource::~ReferenceSource() = default;
 
@@ -265,7 +271,8 @@ std::unique_ptr<ReferenceSource> ReferenceSource::open (const juce::File& file)
     std::unique_ptr<ReferenceSource> source (new ReferenceSource());
     source->kind = signature == Signature::wav || signature == Signature::aiff ? Kind::pcm : Kind::compressed;
     const auto* mp3Format = formats.findFormatForFileExtension (".mp3");
-    source->mp3 = signature == Signature::none && mp3Format != nullptr && format->getFormatName() == mp3Format->getFormatName();
+    source->mp3 =
+        signature == Signature::none && mp3Format != nullptr && format->getFormatName() == mp3Format->getFormatName();
 
     if (source->mp3 && ! source->readMp3Info (file))
         return {};
@@ -333,7 +340,7 @@ void ReferenceSource::startMp3AtItsMusic()
 
     // The encoder's delay and the decoder's own are not part of the song.
     float scratchLeft[1152], scratchRight[1152];
-    float* scratch[] = { scratchLeft, scratchRight };
+    float* scratch[] = {scratchLeft, scratchRight};
 
     for (int toSkip = mp3Info.samplesToSkip(); toSkip > 0;)
     {
@@ -354,9 +361,9 @@ bool ReferenceSource::readMp3Blocks (float* const* channels, int numFrames, int&
 
     while (framesHeld < numFrames)
     {
-        const int n = (int) juce::jmin ((juce::int64) (numFrames - framesHeld),
-                                        blockFrames - readerPosition % blockFrames);
-        float* at[] = { channels[0] + framesHeld, channels[1] + framesHeld };
+        const int n =
+            (int) juce::jmin ((juce::int64) (numFrames - framesHeld), blockFrames - readerPosition % blockFrames);
+        float* at[] = {channels[0] + framesHeld, channels[1] + framesHeld};
 
         if (! reader->read (at, 2, readerPosition, n))
             return false;
@@ -377,7 +384,7 @@ int ReferenceSource::readNext (juce::AudioBuffer<float>& buffer, int numFrames, 
         return 0;
 
     buffer.clear (0, n);
-    float* channels[] = { buffer.getWritePointer (0), buffer.getWritePointer (1) };
+    float* channels[] = {buffer.getWritePointer (0), buffer.getWritePointer (1)};
     int held = n;
 
     if (mp3)

@@ -18,4 +18,4 @@ inline constexpr const char* notFound = "notFound";
 inline constexpr const char* errOpen = "errOpen";
 inline constexpr const char* errEmpty = "errEmpty";
 inline constexpr const char* errTooLong = "errTooLong";
-}
+} // namespace StatusCodes

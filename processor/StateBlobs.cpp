@@ -27,11 +27,10 @@ bool plausibleTotals (const DynamicsAnalyser& dynamics)
 {
     const auto finiteAndNotNegative = [] (double value) { return value >= 0.0 && std::isfinite (value); };
 
-    return finiteAndNotNegative (dynamics.duration) && finiteAndNotNegative (dynamics.samplePeak)
-           && finiteAndNotNegative (dynamics.truePeak) && dynamics.gatedSamples >= 0
-           && dynamics.gatedSamples <= DynamicsAnalyser::maxGatedSamples
-           && finiteAndNotNegative (dynamics.gatedEnergy)
-           && dynamics.gatedEnergy <= (double) dynamics.gatedSamples * LoudnessHistory::maxBlockEnergy;
+    return finiteAndNotNegative (dynamics.duration) && finiteAndNotNegative (dynamics.samplePeak) &&
+           finiteAndNotNegative (dynamics.truePeak) && dynamics.gatedSamples >= 0 &&
+           dynamics.gatedSamples <= DynamicsAnalyser::maxGatedSamples && finiteAndNotNegative (dynamics.gatedEnergy) &&
+           dynamics.gatedEnergy <= (double) dynamics.gatedSamples * LoudnessHistory::maxBlockEnergy;
 }
 
 // Reads an int32 count; false when it is negative, above maxCount or not backed by the data.
@@ -40,7 +39,7 @@ bool readCount (juce::InputStream& stream, int maxCount, int bytesPerValue, int&
     count = stream.readInt();
     return count >= 0 && count <= maxCount && holds (stream, count, bytesPerValue);
 }
-}
+} // namespace
 
 namespace StateBlobs
 {
@@ -172,4 +171,4 @@ bool readDynamicsBlob (const juce::MemoryBlock& block, DynamicsAnalyser& dynamic
     dynamics.position = restoredPositionSeconds;
     return true;
 }
-}
+} // namespace StateBlobs

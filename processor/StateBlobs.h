@@ -14,11 +14,12 @@
 // from the block and returns false when a count, a bin count or a rate is outside what an
 // analyser can hold, when the block is shorter than the values its counts announce, or when it
 // holds a value no analysis produces (an energy, power, time or peak that is negative, not
-// finite or beyond what float audio can reach); a value read past the end of a block reads as 0. A failed read leaves its analyser partly filled, and
-// the caller resets it. None of them locks: the caller holds whatever guards the analyser.
+// finite or beyond what float audio can reach); a value read past the end of a block reads as 0. A failed read leaves
+// its analyser partly filled, and the caller resets it. None of them locks: the caller holds whatever guards the
+// analyser.
 namespace StateBlobs
 {
-inline constexpr int maxShortTermValues = 288000;    // 8 hours of 100 ms values
+inline constexpr int maxShortTermValues = 288000; // 8 hours of 100 ms values
 inline constexpr double minDynamicsRateHz = 8000.0;
 inline constexpr double maxDynamicsRateHz = 768000.0;
 
@@ -46,4 +47,4 @@ bool readLoudnessBlob (const juce::MemoryBlock& block, LoudnessHistory& loudness
 // Fails unless the rate lies from 8000 to 768000 Hz and every count is within its limit. The
 // analyser is set up for the stored rate, filled, and left at restoredPositionSeconds. Allocates.
 bool readDynamicsBlob (const juce::MemoryBlock& block, DynamicsAnalyser& dynamics);
-}
+} // namespace StateBlobs

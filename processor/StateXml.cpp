@@ -31,8 +31,8 @@ bool startsWithIgnoringCase (const char* text, size_t start, size_t end, const c
         return false;
 
     for (size_t i = 0; i < length; ++i)
-        if (juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) (unsigned char) text[start + i])
-            != (juce::juce_wchar) prefix[i])
+        if (juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) (unsigned char) text[start + i]) !=
+            (juce::juce_wchar) prefix[i])
             return false;
 
     return true;
@@ -114,7 +114,7 @@ void makeSafeForValueTree (juce::XmlElement& element)
         child = next;
     }
 }
-}
+} // namespace
 
 namespace StateXml
 {
@@ -191,7 +191,8 @@ bool isSafeToParse (const char* text, size_t numBytes)
 std::unique_ptr<juce::XmlElement> readContainer (const void* data, int sizeInBytes)
 {
     // The same reading of the header as getXmlFromBinary, to find the text it would parse.
-    if (data == nullptr || sizeInBytes <= containerHeaderBytes || juce::ByteOrder::littleEndianInt (data) != containerMagic)
+    if (data == nullptr || sizeInBytes <= containerHeaderBytes ||
+        juce::ByteOrder::littleEndianInt (data) != containerMagic)
         return {};
 
     const int textLength = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
@@ -211,4 +212,4 @@ std::unique_ptr<juce::XmlElement> readContainer (const void* data, int sizeInByt
 
     return xml;
 }
-}
+} // namespace StateXml

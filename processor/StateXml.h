@@ -24,4 +24,4 @@ std::unique_ptr<juce::XmlElement> readContainer (const void* data, int sizeInByt
 // no document type.
 // Does not allocate; any thread.
 bool isSafeToParse (const char* text, size_t numBytes);
-}
+} // namespace StateXml

@@ -25,7 +25,7 @@ juce::Colour withAlphaByte (juce::Colour colour, juce::uint8 alpha)
 {
     return colour.withAlpha (alpha);
 }
-}
+} // namespace
 
 AurelithLookAndFeel::AurelithLookAndFeel()
 {
@@ -130,8 +130,8 @@ void AurelithLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button&
         outline = outline.withMultipliedAlpha (disabledOutlineAlpha);
 
     g.setColour (outline);
-    g.strokePath (shape, juce::PathStrokeType (toggled ? 1.6f : 1.0f, juce::PathStrokeType::mitered,
-                                               juce::PathStrokeType::butt));
+    g.strokePath (
+        shape, juce::PathStrokeType (toggled ? 1.6f : 1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 }
 
 juce::Font AurelithLookAndFeel::getTextButtonFont (juce::TextButton&, int)

@@ -53,7 +53,8 @@ UiTypefaces buildUiTypefaces()
 
     if (isSystemUiTypefaceInstalled())
     {
-        baseRegular = juce::Typeface::createSystemTypefaceFor (juce::Font (systemUiTypefaceName, 12.0f, juce::Font::plain));
+        baseRegular =
+            juce::Typeface::createSystemTypefaceFor (juce::Font (systemUiTypefaceName, 12.0f, juce::Font::plain));
         baseBold = juce::Typeface::createSystemTypefaceFor (juce::Font (systemUiTypefaceName, 12.0f, juce::Font::bold));
         faces.fromSystem = true;
     }
@@ -68,7 +69,7 @@ const UiTypefaces& getUiTypefaces()
     static const UiTypefaces faces = buildUiTypefaces();
     return faces;
 }
-}
+} // namespace
 
 juce::Typeface::Ptr getUiTypeface (bool bold)
 {

@@ -20,7 +20,8 @@ void drawPanel (juce::Graphics& g, juce::Rectangle<float> area, float cornerRadi
     g.setColour (Palette::panelFill);
     g.fillRoundedRectangle (area, cornerRadius);
 
-    const juce::Rectangle<float> outline (area.getX() + 0.5f, area.getY() + 0.5f, juce::jmax (0.0f, area.getWidth() - 1.0f),
+    const juce::Rectangle<float> outline (area.getX() + 0.5f, area.getY() + 0.5f,
+                                          juce::jmax (0.0f, area.getWidth() - 1.0f),
                                           juce::jmax (0.0f, area.getHeight() - 1.0f));
     g.setColour (Palette::panelOutline);
     g.drawRoundedRectangle (outline, cornerRadius, 1.0f);

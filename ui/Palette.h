@@ -8,15 +8,15 @@
 // base colour with its alpha byte replaced, built once when the library loads, before any window.
 namespace Palette
 {
-inline const juce::Colour eqGreen { 0xff7fd1a0 };
-inline const juce::Colour textLight { 0xffeceef2 };
-inline const juce::Colour negativePurple { 0xffa38cff };
-inline const juce::Colour refOrange { 0xffeca74f };
-inline const juce::Colour positiveRed { 0xffff7b72 };
-inline const juce::Colour mixCyan { 0xff6fd6e8 };
+inline const juce::Colour eqGreen{0xff7fd1a0};
+inline const juce::Colour textLight{0xffeceef2};
+inline const juce::Colour negativePurple{0xffa38cff};
+inline const juce::Colour refOrange{0xffeca74f};
+inline const juce::Colour positiveRed{0xffff7b72};
+inline const juce::Colour mixCyan{0xff6fd6e8};
 // The look-and-feel's accent: the same value as refOrange, named for its own role.
-inline const juce::Colour accentOrange { 0xffeca74f };
-inline const juce::Colour textDim { 0xff9aa2ad };
+inline const juce::Colour accentOrange{0xffeca74f};
+inline const juce::Colour textDim{0xff9aa2ad};
 
 inline const juce::Colour panelFill = juce::Colour (0xff0b1216).withAlpha ((juce::uint8) 0xcc);
 inline const juce::Colour panelOutline = juce::Colour (0xffffffff).withAlpha ((juce::uint8) 0x12);
@@ -24,24 +24,23 @@ inline const juce::Colour gridMajor = juce::Colour (0xffffffff).withAlpha ((juce
 inline const juce::Colour gridMinor = juce::Colour (0xffffffff).withAlpha ((juce::uint8) 0x0a);
 
 // One colour per EQ display band 0 to 6.
-inline const std::array<juce::Colour, 7> bandColours { juce::Colour (0xffff8a65), juce::Colour (0xffffd166),
-                                                       juce::Colour (0xff9ccc65), juce::Colour (0xff4dd0e1),
-                                                       juce::Colour (0xff8fa2ff), juce::Colour (0xffd69cf0),
-                                                       juce::Colour (0xffff7fae) };
-}
+inline const std::array<juce::Colour, 7> bandColours{
+    juce::Colour (0xffff8a65), juce::Colour (0xffffd166), juce::Colour (0xff9ccc65), juce::Colour (0xff4dd0e1),
+    juce::Colour (0xff8fa2ff), juce::Colour (0xffd69cf0), juce::Colour (0xffff7fae)};
+} // namespace Palette
 
 // The literal colours of the look-and-feel and the panels, named once.
 namespace UiColours
 {
-inline const juce::Colour windowBackground { 0xff162f30 };
-inline const juce::Colour controlFill { 0xff15181c };
-inline const juce::Colour onStateFill { 0xff292419 };
-inline const juce::Colour controlOutline { 0xff3b3f46 };
-inline const juce::Colour popupBackground { 0xff12181d };
-inline const juce::Colour sliderTrack { 0xff273238 };
-inline const juce::Colour darkInk { 0xff1c1408 };
-inline const juce::Colour thumbRing { 0xff0b1216 };
-}
+inline const juce::Colour windowBackground{0xff162f30};
+inline const juce::Colour controlFill{0xff15181c};
+inline const juce::Colour onStateFill{0xff292419};
+inline const juce::Colour controlOutline{0xff3b3f46};
+inline const juce::Colour popupBackground{0xff12181d};
+inline const juce::Colour sliderTrack{0xff273238};
+inline const juce::Colour darkInk{0xff1c1408};
+inline const juce::Colour thumbRing{0xff0b1216};
+} // namespace UiColours
 
 // The band's colour, the index clamped to 0..6. Any thread.
 juce::Colour bandColour (int index) noexcept;

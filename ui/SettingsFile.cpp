@@ -60,4 +60,4 @@ bool writeLanguage (int language)
     file.getParentDirectory().createDirectory();
     return settings.saveIfNeeded();
 }
-}
+} // namespace SettingsFile

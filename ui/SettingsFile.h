@@ -24,7 +24,7 @@ int readLanguage();
 // Stores the language (1 Thai, anything else English). The file is written only when the value
 // it holds changes. False when a needed write failed; the caller carries on regardless.
 bool writeLanguage (int language);
-}
+} // namespace SettingsFile
 
 // The options alone, under the name the rest of the UI uses.
 inline juce::PropertiesFile::Options makeSettingsOptions()

@@ -16,9 +16,12 @@ const char* bandTypeName (int band)
 {
     switch (eqBandType (band))
     {
-        case EqBandType::lowShelf: return "Low Shelf";
-        case EqBandType::highShelf: return "High Shelf";
-        default: return "Bell";
+        case EqBandType::lowShelf:
+            return "Low Shelf";
+        case EqBandType::highShelf:
+            return "High Shelf";
+        default:
+            return "Bell";
     }
 }
 

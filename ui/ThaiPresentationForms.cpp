@@ -123,16 +123,16 @@ struct Edge
 
 // Rows: state; columns: above vowel, below vowel, tone mark.
 constexpr Edge aboveMachine[4][3] = {
-    { { Action::none, t3 }, { Action::none, t0 }, { Action::shiftDown, t3 } },
-    { { Action::shiftLeft, t2 }, { Action::none, t1 }, { Action::shiftDownLeft, t2 } },
-    { { Action::none, t3 }, { Action::none, t2 }, { Action::shiftLeft, t3 } },
-    { { Action::none, t3 }, { Action::none, t3 }, { Action::none, t3 } },
+    {{Action::none, t3}, {Action::none, t0}, {Action::shiftDown, t3}},
+    {{Action::shiftLeft, t2}, {Action::none, t1}, {Action::shiftDownLeft, t2}},
+    {{Action::none, t3}, {Action::none, t2}, {Action::shiftLeft, t3}},
+    {{Action::none, t3}, {Action::none, t3}, {Action::none, t3}},
 };
 
 constexpr Edge belowMachine[3][3] = {
-    { { Action::none, b0 }, { Action::none, b2 }, { Action::none, b0 } },
-    { { Action::none, b1 }, { Action::removeDescender, b2 }, { Action::none, b1 } },
-    { { Action::none, b2 }, { Action::shiftDown, b2 }, { Action::none, b2 } },
+    {{Action::none, b0}, {Action::none, b2}, {Action::none, b0}},
+    {{Action::none, b1}, {Action::removeDescender, b2}, {Action::none, b1}},
+    {{Action::none, b2}, {Action::shiftDown, b2}, {Action::none, b2}},
 };
 
 int aboveStart (Consonant c) noexcept
@@ -166,7 +166,7 @@ int belowStart (Consonant c) noexcept
     }
     return b2;
 }
-}
+} // namespace
 
 juce::String apply (const juce::String& text, const std::function<bool (juce::juce_wchar)>& hasGlyph)
 {
@@ -227,6 +227,7 @@ juce::String apply (const juce::String& text, const std::function<bool (juce::ju
     }
 
     chars.push_back (0);
-    return juce::String (juce::CharPointer_UTF32 (reinterpret_cast<const juce::CharPointer_UTF32::CharType*> (chars.data())));
+    return juce::String (
+        juce::CharPointer_UTF32 (reinterpret_cast<const juce::CharPointer_UTF32::CharType*> (chars.data())));
 }
-}
+} // namespace ThaiPresentationForms

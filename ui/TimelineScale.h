@@ -13,7 +13,8 @@ namespace TimelineAxis
 {
 constexpr double slotSeconds = 0.1;
 constexpr double shortestSpanSeconds = 10.0;
-constexpr float lowestUsableLufs = (float) LoudnessScale::absoluteGateLufs; // values below it (and non-finite ones) are gaps
+constexpr float lowestUsableLufs =
+    (float) LoudnessScale::absoluteGateLufs; // values below it (and non-finite ones) are gaps
 constexpr float rangeLu = 30.0f;
 constexpr float gridStepLu = 6.0f;
 constexpr float topHeadroomLu = 2.0f; // the top sits at least this far above the loudest value

@@ -151,7 +151,7 @@ const UiText& thaiTable()
     static const UiText table = makeTable (thaiTexts);
     return table;
 }
-}
+} // namespace
 
 const UiText& getUiText (int language)
 {

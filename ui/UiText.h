@@ -21,7 +21,7 @@ namespace UiLanguage
 {
 constexpr int english = 0;
 constexpr int thai = 1;
-}
+} // namespace UiLanguage
 
 // The Thai table for language 1, the English table for every other value. The first call
 // builds both (thread-safe); later calls allocate nothing. Any thread.

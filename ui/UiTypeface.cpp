@@ -15,18 +15,18 @@ struct CharacterRange
 
 // Latin, Latin-1, Thai, general punctuation and the positioned Thai forms.
 constexpr CharacterRange baseRanges[] = {
-    { 0x0020, 0x007e }, { 0x00a0, 0x017f }, { 0x0e01, 0x0e5b }, { 0x2000, 0x206f }, { 0x20ac, 0x20ac }, { 0xf700, 0xf71a },
+    {0x0020, 0x007e}, {0x00a0, 0x017f}, {0x0e01, 0x0e5b}, {0x2000, 0x206f}, {0x20ac, 0x20ac}, {0xf700, 0xf71a},
 };
 
 // Symbols the UI draws that Thai faces usually lack: delta, the warning sign, the minus sign.
-constexpr juce::juce_wchar symbolCharacters[] = { 0x0394, 0x26a0, 0x2212 };
+constexpr juce::juce_wchar symbolCharacters[] = {0x0394, 0x26a0, 0x2212};
 
 float capHeight (juce::Typeface& typeface)
 {
     const auto bounds = lookUpGlyph (typeface, 'H').outline.getBounds();
     return bounds.getHeight();
 }
-}
+} // namespace
 
 GlyphLookup lookUpGlyph (juce::Typeface& typeface, juce::juce_wchar character)
 {
@@ -49,8 +49,8 @@ namespace
 // What a face draws for a character it lacks, worked out once per face.
 struct MissingGlyph
 {
-    explicit MissingGlyph (juce::Typeface& typeface) : glyph (lookUpGlyph (typeface, surelyMissingCharacter)),
-                                                       outline (glyph.outline.toString())
+    explicit MissingGlyph (juce::Typeface& typeface)
+        : glyph (lookUpGlyph (typeface, surelyMissingCharacter)), outline (glyph.outline.toString())
     {
     }
 
@@ -64,7 +64,7 @@ struct MissingGlyph
     GlyphLookup glyph;
     juce::String outline;
 };
-}
+} // namespace
 
 bool isGlyphMissing (juce::Typeface& typeface, juce::juce_wchar character)
 {
@@ -104,7 +104,8 @@ bool UiTypeface::hasOwnGlyph (juce::juce_wchar character) const
     return ownGlyphs.count (character) != 0;
 }
 
-void UiTypeface::getGlyphPositions (const juce::String& text, juce::Array<int>& glyphNumbers, juce::Array<float>& xOffsets)
+void UiTypeface::getGlyphPositions (const juce::String& text, juce::Array<int>& glyphNumbers,
+                                    juce::Array<float>& xOffsets)
 {
     const auto shaped = ThaiPresentationForms::apply (text, [this] (juce::juce_wchar c) { return hasOwnGlyph (c); });
     CustomTypeface::getGlyphPositions (shaped, glyphNumbers, xOffsets);

@@ -30,7 +30,8 @@ public:
     bool hasOwnGlyph (juce::juce_wchar character) const;
 
     // Draws and measures the text with its Thai marks in their positioned forms.
-    void getGlyphPositions (const juce::String& text, juce::Array<int>& glyphNumbers, juce::Array<float>& xOffsets) override;
+    void getGlyphPositions (const juce::String& text, juce::Array<int>& glyphNumbers,
+                            juce::Array<float>& xOffsets) override;
     float getStringWidth (const juce::String& text) override;
 
 protected:

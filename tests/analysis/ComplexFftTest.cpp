@@ -18,7 +18,7 @@ std::vector<Complex> randomInput (int size, juce::int64 seed)
     std::vector<Complex> values ((size_t) size);
 
     for (auto& v : values)
-        v = { random.nextFloat() * 2.0f - 1.0f, random.nextFloat() * 2.0f - 1.0f };
+        v = {random.nextFloat() * 2.0f - 1.0f, random.nextFloat() * 2.0f - 1.0f};
 
     return values;
 }
@@ -50,7 +50,8 @@ double maxError (const ComplexFft& fft, const std::vector<std::complex<double>>&
     double error = 0.0;
 
     for (size_t k = 0; k < expected.size(); ++k)
-        error = std::max (error, std::abs (std::complex<double> (fft.getOutput()[k].real(), fft.getOutput()[k].imag()) - expected[k]));
+        error = std::max (error, std::abs (std::complex<double> (fft.getOutput()[k].real(), fft.getOutput()[k].imag()) -
+                                           expected[k]));
 
     return error;
 }
@@ -65,7 +66,7 @@ double toleranceFor (int order)
 
 TEST (ComplexFft, ForwardTransformMatchesADirectDft)
 {
-    for (const int order : { 1, 2, 5, 10, 13 })
+    for (const int order : {1, 2, 5, 10, 13})
     {
         ComplexFft fft (order);
         ASSERT_EQ (fft.getSize(), 1 << order);
@@ -93,16 +94,17 @@ TEST (ComplexFft, InstancesMadeAndUsedOnSeveralThreadsAtOnce)
 
     for (int t = 0; t < numThreads; ++t)
     {
-        threads.emplace_back ([&, t]
-        {
-            for (int i = 0; i < instancesPerThread; ++i)
+        threads.emplace_back (
+            [&, t]
             {
-                ComplexFft fft (order);
-                std::copy (input.begin(), input.end(), fft.getInput());
-                fft.perform();
-                worstError[(size_t) t] = std::max (worstError[(size_t) t], maxError (fft, expected));
-            }
-        });
+                for (int i = 0; i < instancesPerThread; ++i)
+                {
+                    ComplexFft fft (order);
+                    std::copy (input.begin(), input.end(), fft.getInput());
+                    fft.perform();
+                    worstError[(size_t) t] = std::max (worstError[(size_t) t], maxError (fft, expected));
+                }
+            });
     }
 
     for (auto& thread : threads)

@@ -15,8 +15,8 @@ constexpr int chunkFrames = 1000; // not a divisor of the block lengths, so bloc
 // Feeds a continuous stereo tone (the same on both channels) of the given length to the analyser.
 void feedTone (DynamicsAnalyser& analyser, double seconds, double amplitude, double& phase)
 {
-    const auto total = (int)std::lround (seconds * analyser.sampleRate);
-    std::vector<float> chunk ((size_t)chunkFrames);
+    const auto total = (int) std::lround (seconds * analyser.sampleRate);
+    std::vector<float> chunk ((size_t) chunkFrames);
 
     for (int done = 0; done < total; done += chunkFrames)
     {
@@ -34,7 +34,7 @@ void feedTone (DynamicsAnalyser& analyser, double seconds, double amplitude = 0.
 
 void feedSilence (DynamicsAnalyser& analyser, int frames)
 {
-    const std::vector<float> zeros ((size_t)frames, 0.0f);
+    const std::vector<float> zeros ((size_t) frames, 0.0f);
     analyser.process (zeros.data(), zeros.data(), frames);
 }
 
@@ -158,7 +158,7 @@ TEST (DynamicsAnalyser, FirstShortTermValueLandsInSlot29AtBothRates)
         ASSERT_EQ (analyser.timeline.size(), 30u) << rate;
 
         for (int slot = 0; slot < 29; ++slot)
-            EXPECT_TRUE (std::isnan (analyser.timeline[(size_t)slot])) << rate << " slot " << slot;
+            EXPECT_TRUE (std::isnan (analyser.timeline[(size_t) slot])) << rate << " slot " << slot;
 
         // A 1 kHz tone of peak 0.1 on both channels reads 20 log10 (0.1) = -20 LUFS.
         EXPECT_NEAR (analyser.timeline[29], -20.0, 0.05) << rate;
@@ -173,14 +173,14 @@ TEST (DynamicsAnalyser, TimelineStopsAtSlot72000ButShortTermValuesGoOn)
     analyser.setTime (7197.0);
 
     feedTone (analyser, 3.0); // completes at 7200.0 s: slot 71999, the last one
-    ASSERT_EQ (analyser.timeline.size(), (size_t)DynamicsAnalyser::maxTimelineSlots);
+    ASSERT_EQ (analyser.timeline.size(), (size_t) DynamicsAnalyser::maxTimelineSlots);
     const float lastSlot = analyser.timeline.back();
     EXPECT_NEAR (lastSlot, -20.0, 0.05);
     EXPECT_EQ (countFinite (analyser.timeline), 1);
 
     feedTone (analyser, 0.5); // completes at 7200.1 s and later: past the end
     EXPECT_EQ (analyser.shortTermValues.size(), 6u);
-    EXPECT_EQ (analyser.timeline.size(), (size_t)DynamicsAnalyser::maxTimelineSlots);
+    EXPECT_EQ (analyser.timeline.size(), (size_t) DynamicsAnalyser::maxTimelineSlots);
     EXPECT_EQ (analyser.timeline.back(), lastSlot);
 }
 
@@ -223,7 +223,7 @@ TEST (DynamicsAnalyser, JumpOfMoreThanAQuarterSecondRestartsBlockAndWindowButKee
             EXPECT_EQ (analyser.loudness.blocks.size(), blocksBefore + 27);
 
             // The new value sits in the slot ending 3 s after the jump.
-            const auto slot = (size_t)std::lround ((jumpTarget + 3.0) / 0.1) - 1;
+            const auto slot = (size_t) std::lround ((jumpTarget + 3.0) / 0.1) - 1;
             ASSERT_LT (slot, analyser.timeline.size());
             EXPECT_FALSE (std::isnan (analyser.timeline[slot]));
         }
@@ -318,11 +318,11 @@ TEST (DynamicsAnalyser, HistogramBinsHalfLuAndClampsAtBothEnds)
     for (const auto& c : cases)
     {
         values.push_back (i + c.relativeLu);
-        expected[(size_t)c.bin] += 1.0f;
+        expected[(size_t) c.bin] += 1.0f;
     }
 
     for (auto& share : expected)
-        share /= (float)values.size();
+        share /= (float) values.size();
 
     DynamicsAnalyser analyser;
     injectState (analyser, exactEnergy, values);
@@ -362,7 +362,7 @@ TEST (DynamicsAnalyser, LoudnessRangeGatesAbsolutelyAndRelatively)
 
         EXPECT_TRUE (same (result.loudnessRange, c.expectedRange)) << result.loudnessRange;
         EXPECT_TRUE (same (result.maxShortTerm, c.expectedMax)) << result.maxShortTerm;
-        EXPECT_EQ (result.valid, !std::isnan (c.expectedMax));
+        EXPECT_EQ (result.valid, ! std::isnan (c.expectedMax));
     }
 }
 
@@ -373,7 +373,7 @@ TEST (DynamicsAnalyser, CrestFactorUsesSamplePeakAndPeakToLoudnessUsesTruePeak)
     DynamicsAnalyser analyser;
     prepared (analyser, 48000.0);
     const auto tone = TestSignals::sine (12000.0, 48000.0, 48000 * 4, 1.0, TestSignals::pi / 4.0);
-    analyser.process (tone.data(), tone.data(), (int)tone.size());
+    analyser.process (tone.data(), tone.data(), (int) tone.size());
     const auto result = analyser.getResult();
 
     EXPECT_NEAR (result.samplePeakDb, -3.01, 0.01);
@@ -391,9 +391,9 @@ TEST (DynamicsAnalyser, NullRightChannelMeasuresLikeTheLeftChannelTwice)
     prepared (mono, 48000.0);
     prepared (twice, 48000.0);
 
-    for (int start = 0; start < (int)noise.size(); start += 777)
+    for (int start = 0; start < (int) noise.size(); start += 777)
     {
-        const int n = std::min (777, (int)noise.size() - start);
+        const int n = std::min (777, (int) noise.size() - start);
         mono.process (noise.data() + start, nullptr, n);
         twice.process (noise.data() + start, noise.data() + start, n);
     }

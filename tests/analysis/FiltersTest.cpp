@@ -28,15 +28,23 @@ void expectCoefficients (const BiquadCoefficients& actual, const BiquadCoefficie
     EXPECT_NEAR (actual.a2, expected.a2, tolerance);
 }
 
-BiquadCoefficients coefficientsOf (const Biquad& b) { return { b.b0, b.b1, b.b2, b.a1, b.a2 }; }
+BiquadCoefficients coefficientsOf (const Biquad& b)
+{
+    return {b.b0, b.b1, b.b2, b.a1, b.a2};
 }
+} // namespace
 
 TEST (KWeightingFilter, ReproducesTheBs1770CoefficientTable)
 {
-    struct Case { double sampleRate; BiquadCoefficients shelf; double highPassA1, highPassA2; };
+    struct Case
+    {
+        double sampleRate;
+        BiquadCoefficients shelf;
+        double highPassA1, highPassA2;
+    };
     const Case cases[] = {
-        { 48000.0, { 1.53512486, -2.69169619, 1.19839281, -1.69065929, 0.73248077 }, -1.99004745, 0.99007225 },
-        { 44100.0, { 1.53084123, -2.65098000, 1.16907908, -1.66365511, 0.71259543 }, -1.98916967, 0.98919904 },
+        {48000.0, {1.53512486, -2.69169619, 1.19839281, -1.69065929, 0.73248077}, -1.99004745, 0.99007225},
+        {44100.0, {1.53084123, -2.65098000, 1.16907908, -1.66365511, 0.71259543}, -1.98916967, 0.98919904},
     };
 
     for (const auto& c : cases)
@@ -45,7 +53,7 @@ TEST (KWeightingFilter, ReproducesTheBs1770CoefficientTable)
         KWeightingFilter filter;
         filter.design (c.sampleRate);
         expectCoefficients (coefficientsOf (filter.shelf), c.shelf, 1e-8);
-        expectCoefficients (coefficientsOf (filter.highPass), { 1.0, -2.0, 1.0, c.highPassA1, c.highPassA2 }, 1e-8);
+        expectCoefficients (coefficientsOf (filter.highPass), {1.0, -2.0, 1.0, c.highPassA1, c.highPassA2}, 1e-8);
     }
 }
 
@@ -60,15 +68,15 @@ TEST (KWeightingFilter, Keeps997HzAtAboutPlus069Db)
     for (size_t i = 0; i < input.size(); ++i)
         output[i] = (float) filter.processSample (input[i]);
 
-    const double gainDb = TestSignals::gainToDb (TestSignals::rms (output.data(), 24000, 48000)
-                                                  / TestSignals::rms (input.data(), 24000, 48000));
+    const double gainDb = TestSignals::gainToDb (TestSignals::rms (output.data(), 24000, 48000) /
+                                                 TestSignals::rms (input.data(), 24000, 48000));
     EXPECT_NEAR (gainDb, 0.691, 0.02);
 }
 
 TEST (KWeightingFilter, DefaultFilterPassesThrough)
 {
     KWeightingFilter filter;
-    for (double x : { 0.5, -0.25, 1.0, 0.0 })
+    for (double x : {0.5, -0.25, 1.0, 0.0})
         EXPECT_EQ (filter.processSample (x), x);
 }
 
@@ -93,23 +101,28 @@ TEST (Biquad, SetCoefficientsKeepsRunningState)
 TEST (MakeEqCoefficients, IdentityCases)
 {
     const BiquadCoefficients identity;
-    for (double rate : { 0.0, -44100.0 })
+    for (double rate : {0.0, -44100.0})
         expectCoefficients (makeEqCoefficients (1, 1000.0, 6.0, 1.0, rate), identity, 0.0);
 
     // 0 dB is flat for every type, to rounding.
-    for (int type : { 0, 1, 2 })
-        for (double f : { 30.0, 1000.0, 15000.0 })
+    for (int type : {0, 1, 2})
+        for (double f : {30.0, 1000.0, 15000.0})
             EXPECT_NEAR (magnitudeDb (makeEqCoefficients (type, 1000.0, 0.0, 0.71, 48000.0), f, 48000.0), 0.0, 1e-9);
 }
 
 TEST (MakeEqCoefficients, ClampsFrequencyAndQ)
 {
-    struct Case { int type; double frequencyHz, q, sampleRate; double designedFrequencyHz, designedQ; };
+    struct Case
+    {
+        int type;
+        double frequencyHz, q, sampleRate;
+        double designedFrequencyHz, designedQ;
+    };
     const Case cases[] = {
-        { 1, 5.0, 1.0, 48000.0, 10.0, 1.0 },
-        { 1, 22000.0, 1.0, 44100.0, 21609.0, 1.0 },
-        { 0, 100.0, 0.0, 48000.0, 100.0, 0.05 },
-        { 2, 5000.0, 0.01, 48000.0, 5000.0, 0.05 },
+        {1, 5.0, 1.0, 48000.0, 10.0, 1.0},
+        {1, 22000.0, 1.0, 44100.0, 21609.0, 1.0},
+        {0, 100.0, 0.0, 48000.0, 100.0, 0.05},
+        {2, 5000.0, 0.01, 48000.0, 5000.0, 0.05},
     };
 
     for (const auto& c : cases)
@@ -123,7 +136,7 @@ TEST (MakeEqCoefficients, ClampsFrequencyAndQ)
 TEST (MakeEqCoefficients, EveryOtherTypeIsAHighShelf)
 {
     const auto highShelf = makeEqCoefficients (2, 3000.0, 4.0, 0.8, 48000.0);
-    for (int type : { 6, -1, 42 })
+    for (int type : {6, -1, 42})
         expectCoefficients (makeEqCoefficients (type, 3000.0, 4.0, 0.8, 48000.0), highShelf, 0.0);
 }
 
@@ -131,17 +144,17 @@ TEST (MakeEqCoefficients, MagnitudeMatchesTheCookbookResponse)
 {
     // Where the cookbook filters have closed-form gains: a bell peaks at its full gain at f0, a
     // shelf reaches its full gain at its far end and half of it (in dB) at f0.
-    struct Case { int type; double f0, gainDb, q, probeHz, expectedDb; };
+    struct Case
+    {
+        int type;
+        double f0, gainDb, q, probeHz, expectedDb;
+    };
     const Case cases[] = {
-        { 1, 1000.0, 6.0, 1.0, 1000.0, 6.0 },
-        { 1, 1000.0, -9.0, 2.0, 1000.0, -9.0 },
-        { 1, 1000.0, 6.0, 1.0, 20.0, 0.0 },
-        { 0, 200.0, 6.0, 0.71, 1.0, 6.0 },
-        { 0, 200.0, 6.0, 0.71, 200.0, 3.0 },
-        { 0, 200.0, 6.0, 0.71, 23999.0, 0.0 },
-        { 2, 8000.0, -6.0, 0.71, 23999.0, -6.0 },
-        { 2, 8000.0, -6.0, 0.71, 8000.0, -3.0 },
-        { 2, 8000.0, -6.0, 0.71, 1.0, 0.0 },
+        {1, 1000.0, 6.0, 1.0, 1000.0, 6.0},     {1, 1000.0, -9.0, 2.0, 1000.0, -9.0},
+        {1, 1000.0, 6.0, 1.0, 20.0, 0.0},       {0, 200.0, 6.0, 0.71, 1.0, 6.0},
+        {0, 200.0, 6.0, 0.71, 200.0, 3.0},      {0, 200.0, 6.0, 0.71, 23999.0, 0.0},
+        {2, 8000.0, -6.0, 0.71, 23999.0, -6.0}, {2, 8000.0, -6.0, 0.71, 8000.0, -3.0},
+        {2, 8000.0, -6.0, 0.71, 1.0, 0.0},
     };
 
     for (const auto& c : cases)
@@ -154,14 +167,15 @@ TEST (MakeEqCoefficients, MagnitudeMatchesTheCookbookResponse)
 
 TEST (EqBandTable, ParameterIdsUseTheBandNumberNotTheDisplayIndex)
 {
-    struct Case { int band; const char* suffix; const char* expected; };
+    struct Case
+    {
+        int band;
+        const char* suffix;
+        const char* expected;
+    };
     const Case cases[] = {
-        { 0, "Freq", "b1Freq" },
-        { 4, "Q", "b5Q" },
-        { 5, "On", "b7On" },
-        { 5, "Gain", "b7Gain" },
-        { 6, "On", "b6On" },
-        { 6, "Freq", "b6Freq" },
+        {0, "Freq", "b1Freq"}, {4, "Q", "b5Q"},   {5, "On", "b7On"},
+        {5, "Gain", "b7Gain"}, {6, "On", "b6On"}, {6, "Freq", "b6Freq"},
     };
 
     for (const auto& c : cases)

@@ -69,14 +69,14 @@ const std::vector<ConformanceCase>& conformanceCases()
 void playCase (DynamicsAnalyser& analyser, const ConformanceCase& c)
 {
     constexpr int chunkFrames = 512;
-    std::vector<float> chunk ((size_t)chunkFrames);
+    std::vector<float> chunk ((size_t) chunkFrames);
     double phase = 0.0;
 
     for (int r = 0; r < c.repeats; ++r)
     {
         for (const auto& segment : c.segments)
         {
-            const auto frames = (int)std::lround (segment.seconds * analyser.sampleRate);
+            const auto frames = (int) std::lround (segment.seconds * analyser.sampleRate);
             const double amplitude = TestSignals::dbToGain (segment.levelDbfs);
 
             for (int done = 0; done < frames; done += chunkFrames)
@@ -125,10 +125,10 @@ TEST_P (LoudnessConformance, MeetsTheExpectedValue)
 }
 
 INSTANTIATE_TEST_SUITE_P (EbuCases, LoudnessConformance,
-                          ::testing::Combine (::testing::Range ((size_t)0, conformanceCases().size()),
+                          ::testing::Combine (::testing::Range ((size_t) 0, conformanceCases().size()),
                                               ::testing::Values (44100.0, 48000.0)),
                           [] (const auto& testInfo)
                           {
                               return std::string (conformanceCases()[std::get<0> (testInfo.param)].name) + "_" +
-                                     std::to_string ((int)std::get<1> (testInfo.param));
+                                     std::to_string ((int) std::get<1> (testInfo.param));
                           });

@@ -58,7 +58,7 @@ TEST (LoudnessHistory, EveryEnergyFromTheFourthClosesABlock)
         size_t expectedBlocks;
     };
 
-    for (const Case c : { Case { 1, 0 }, Case { 3, 0 }, Case { 4, 1 }, Case { 10, 7 }, Case { 100, 97 } })
+    for (const Case c : {Case{1, 0}, Case{3, 0}, Case{4, 1}, Case{10, 7}, Case{100, 97}})
     {
         LoudnessHistory history;
 
@@ -88,15 +88,15 @@ TEST (LoudnessHistory, GatesAreStrictAndRelativeGateDropsQuietBlocks)
     };
 
     const Case cases[] = {
-        { "empty", {}, minusInfinity, 0 },
-        { "digital silence", repeated (0.0, 10), minusInfinity, 0 },
-        { "exactly at the absolute gate", repeated (gate, 10), minusInfinity, 0 },
-        { "just above the absolute gate", repeated (std::nextafter (gate, 1.0), 10), -70.0, 10 },
-        { "constant 0.1", repeated (0.1, 10), -10.691, 10 },
-        { "loud and quiet halves", concat (repeated (0.01, 10), repeated (0.00001, 10)), -20.691, 20 },
-        { "quiet blocks below the absolute gate", concat (repeated (0.01, 5), repeated (gate * 0.5, 50)), -20.691, 5 },
-        { "negative and NaN blocks are never gated in",
-          concat (repeated (0.1, 3), { -1.0, std::numeric_limits<double>::quiet_NaN() }), -10.691, 3 },
+        {"empty", {}, minusInfinity, 0},
+        {"digital silence", repeated (0.0, 10), minusInfinity, 0},
+        {"exactly at the absolute gate", repeated (gate, 10), minusInfinity, 0},
+        {"just above the absolute gate", repeated (std::nextafter (gate, 1.0), 10), -70.0, 10},
+        {"constant 0.1", repeated (0.1, 10), -10.691, 10},
+        {"loud and quiet halves", concat (repeated (0.01, 10), repeated (0.00001, 10)), -20.691, 20},
+        {"quiet blocks below the absolute gate", concat (repeated (0.01, 5), repeated (gate * 0.5, 50)), -20.691, 5},
+        {"negative and NaN blocks are never gated in",
+         concat (repeated (0.1, 3), {-1.0, std::numeric_limits<double>::quiet_NaN()}), -10.691, 3},
     };
 
     for (const auto& c : cases)
@@ -164,14 +164,14 @@ TEST (LoudnessHistory, StreamFormIsCountThenLittleEndianDoubles)
     EXPECT_EQ (emptyForm, juce::MemoryBlock (4, true));
 
     LoudnessHistory history;
-    history.blocks = { 1.0, -2.5, 0.001 };
-    history.recentEnergies = { 7.0, 8.0 };
+    history.blocks = {1.0, -2.5, 0.001};
+    history.recentEnergies = {7.0, 8.0};
     const auto form = streamOf (history);
     ASSERT_EQ (form.getSize(), 28u);
 
-    const unsigned char expectedStart[] = { 3, 0, 0, 0,                                     // count
-                                            0, 0, 0, 0, 0, 0, 0xf0, 0x3f,                   // 1.0
-                                            0, 0, 0, 0, 0, 0, 0x04, 0xc0 };                 // -2.5
+    const unsigned char expectedStart[] = {3, 0, 0, 0,                    // count
+                                           0, 0, 0, 0, 0, 0, 0xf0, 0x3f,  // 1.0
+                                           0, 0, 0, 0, 0, 0, 0x04, 0xc0}; // -2.5
     EXPECT_EQ (std::memcmp (form.getData(), expectedStart, sizeof (expectedStart)), 0);
 
     double third = 0.0;
@@ -182,7 +182,7 @@ TEST (LoudnessHistory, StreamFormIsCountThenLittleEndianDoubles)
 TEST (LoudnessHistory, RestoreReplacesBlocksAndRestartsTheShortTermWindow)
 {
     LoudnessHistory source;
-    addEnergies (source, { 0.1, 0.2, 0.3, 0.4, 0.5, 0.6 });
+    addEnergies (source, {0.1, 0.2, 0.3, 0.4, 0.5, 0.6});
 
     LoudnessHistory restored;
     addEnergies (restored, repeated (0.9, 12));
@@ -195,7 +195,7 @@ TEST (LoudnessHistory, RestoreReplacesBlocksAndRestartsTheShortTermWindow)
     EXPECT_NEAR (restored.getIntegratedLoudness(), source.getIntegratedLoudness(), 1e-12);
 
     // The next three energies form no block; the fourth continues the restored blocks.
-    addEnergies (restored, { 1.0, 1.0, 1.0 });
+    addEnergies (restored, {1.0, 1.0, 1.0});
     EXPECT_EQ (restored.blocks.size(), 3u);
     restored.addBlockEnergy (1.0);
     ASSERT_EQ (restored.blocks.size(), 4u);
@@ -213,14 +213,14 @@ TEST (LoudnessHistory, RestoreRejectsBadCounts)
     };
 
     const Case cases[] = {
-        { "negative count", storedForm (-1, {}), false, 0 },
-        { "count above the limit", storedForm (LoudnessHistory::maxStoredBlocks + 1, {}), false, 0 },
-        { "count 0", storedForm (0, {}), true, 0 },
-        { "count with all its blocks", storedForm (2, { 0.5, 0.25 }), true, 2 },
-        { "count with trailing data after it", storedForm (1, { 0.5, 0.25 }), true, 1 },
-        { "count larger than the blocks stored", storedForm (3, { 0.5, 0.25 }), false, 0 },
-        { "limit claimed by a short stream", storedForm (LoudnessHistory::maxStoredBlocks, { 0.5 }), false, 0 },
-        { "stream shorter than the count", juce::MemoryBlock ("\x01\x00", 2), true, 0 },
+        {"negative count", storedForm (-1, {}), false, 0},
+        {"count above the limit", storedForm (LoudnessHistory::maxStoredBlocks + 1, {}), false, 0},
+        {"count 0", storedForm (0, {}), true, 0},
+        {"count with all its blocks", storedForm (2, {0.5, 0.25}), true, 2},
+        {"count with trailing data after it", storedForm (1, {0.5, 0.25}), true, 1},
+        {"count larger than the blocks stored", storedForm (3, {0.5, 0.25}), false, 0},
+        {"limit claimed by a short stream", storedForm (LoudnessHistory::maxStoredBlocks, {0.5}), false, 0},
+        {"stream shorter than the count", juce::MemoryBlock ("\x01\x00", 2), true, 0},
     };
 
     for (const auto& c : cases)
@@ -246,7 +246,7 @@ TEST (LoudnessHistory, StereoSineAtMinus23DbfsReadsMinus23Lufs)
     constexpr double durationSeconds = 20.0;
     constexpr double toleranceLu = 0.1;
 
-    for (const double sampleRate : { 44100.0, 48000.0 })
+    for (const double sampleRate : {44100.0, 48000.0})
     {
         const int blockLength = (int) std::lround (0.1 * sampleRate);
         const auto tone = TestSignals::sine (frequencyHz, sampleRate, (int) (durationSeconds * sampleRate),

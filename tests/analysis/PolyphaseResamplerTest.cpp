@@ -115,7 +115,7 @@ struct ToneFit
 ToneFit fitTones (const std::vector<float>& y, int start, int end, const std::vector<double>& omegas)
 {
     const int numBasis = 2 * (int) omegas.size();
-    std::vector<double> normal ((size_t) (numBasis * (numBasis + 1)), 0.0);   // augmented matrix
+    std::vector<double> normal ((size_t) (numBasis * (numBasis + 1)), 0.0); // augmented matrix
     std::vector<double> basis ((size_t) numBasis);
 
     const auto fillBasis = [&] (int n)
@@ -214,7 +214,7 @@ TEST (PolyphaseResamplerTest, BesselI0MatchesTheSeriesLimit)
     EXPECT_NEAR (PolyphaseResampler::besselI0 (8.6), 750.46, 0.005);
 
     // Thirty terms are far more than the window's arguments (0 to 8.6) need.
-    for (double x : { 0.25, 1.0, 3.0, 8.6, 12.0 })
+    for (double x : {0.25, 1.0, 3.0, 8.6, 12.0})
         EXPECT_NEAR (PolyphaseResampler::besselI0 (x) / std::cyl_bessel_i (0.0, x), 1.0, 1.0e-13) << "x = " << x;
 }
 
@@ -228,21 +228,21 @@ TEST (PolyphaseResamplerTest, SetupReducesTheRatioAndDesignsTheFilter)
     };
 
     const Row rows[] = {
-        { 44100, 48000, 160, 147, 52, 52.2415 },
-        { 48000, 44100, 147, 160, 44, 44.0969 },
-        { 96000, 48000, 1, 2, 24, 23.75 },
-        { 48000, 48000, 1, 1, 48, 47.5 },   // halves round away from zero
-        { 11025, 48000, 640, 147, 209, 208.9762 },
-        { 44100, 192000, 640, 147, 209, 208.9762 },
-        { 8000, 44100, 441, 80, 265, 264.5938 },
-        { 44100.0000005, 48000, 160, 147, 52, 52.2415 },   // within 1e-6 of an integer
-        { 1, 1024, 1024, 1, 49152, 49151.5 },
-        { 1024, 1, 1, 1024, 0, 0.0464 },
+        {44100, 48000, 160, 147, 52, 52.2415},
+        {48000, 44100, 147, 160, 44, 44.0969},
+        {96000, 48000, 1, 2, 24, 23.75},
+        {48000, 48000, 1, 1, 48, 47.5}, // halves round away from zero
+        {11025, 48000, 640, 147, 209, 208.9762},
+        {44100, 192000, 640, 147, 209, 208.9762},
+        {8000, 44100, 441, 80, 265, 264.5938},
+        {44100.0000005, 48000, 160, 147, 52, 52.2415}, // within 1e-6 of an integer
+        {1, 1024, 1024, 1, 49152, 49151.5},
+        {1024, 1, 1, 1024, 0, 0.0464},
     };
 
     for (const auto& row : rows)
     {
-        SCOPED_TRACE (describe ({ row.source, row.target }));
+        SCOPED_TRACE (describe ({row.source, row.target}));
         PolyphaseResampler resampler;
         ASSERT_TRUE (resampler.setup (row.source, row.target));
         EXPECT_EQ (resampler.getUpFactor(), row.up);
@@ -259,16 +259,16 @@ TEST (PolyphaseResamplerTest, SetupReducesTheRatioAndDesignsTheFilter)
 TEST (PolyphaseResamplerTest, RefusedSetupChangesNothing)
 {
     const RatePair refused[] = {
-        { 22050, 192000 },                                        // L = 1280
-        { 192000, 22050 },                                        // M = 1280
-        { 44100.5, 48000 },                                       // not an integer rate
-        { 0, 48000 },
-        { 48000, 0.4 },                                           // rounds to 0
-        { -44100, 48000 },
-        { std::numeric_limits<double>::quiet_NaN(), 48000 },
-        { 48000, std::numeric_limits<double>::infinity() },
-        { 1.0e300, 48000 },
-        { 1.0e18, 48000 },
+        {22050, 192000},  // L = 1280
+        {192000, 22050},  // M = 1280
+        {44100.5, 48000}, // not an integer rate
+        {0, 48000},
+        {48000, 0.4}, // rounds to 0
+        {-44100, 48000},
+        {std::numeric_limits<double>::quiet_NaN(), 48000},
+        {48000, std::numeric_limits<double>::infinity()},
+        {1.0e300, 48000},
+        {1.0e18, 48000},
     };
 
     const auto input = TestSignals::whiteNoise (6000, 0.5, 7);
@@ -325,7 +325,7 @@ TEST (PolyphaseResamplerTest, SetupAgainStartsAfresh)
 // tap t of phase p onto tap 95 - t of phase L - 1 - p; each phase passes DC at about unity.
 TEST (PolyphaseResamplerTest, PhasesInterleaveOneSymmetricFilter)
 {
-    for (RatePair rates : { RatePair { 44100, 48000 }, RatePair { 3, 2 }, RatePair { 48000, 48000 } })
+    for (RatePair rates : {RatePair{44100, 48000}, RatePair{3, 2}, RatePair{48000, 48000}})
     {
         SCOPED_TRACE (describe (rates));
         PolyphaseResampler resampler;
@@ -355,7 +355,7 @@ TEST (PolyphaseResamplerTest, PhasesInterleaveOneSymmetricFilter)
 // the inputs received so far reach.
 TEST (PolyphaseResamplerTest, ImpulseReadsOneTapPerOutput)
 {
-    for (RatePair rates : { RatePair { 44100, 48000 }, RatePair { 48000, 44100 }, RatePair { 96000, 48000 } })
+    for (RatePair rates : {RatePair{44100, 48000}, RatePair{48000, 44100}, RatePair{96000, 48000}})
     {
         SCOPED_TRACE (describe (rates));
         PolyphaseResampler resampler;
@@ -393,8 +393,8 @@ TEST (PolyphaseResamplerTest, ConstantInputSettlesAtUnity)
     };
 
     const Row rows[] = {
-        { { 44100, 48000 }, 1.0e-5 }, { { 48000, 44100 }, 1.0e-5 }, { { 96000, 48000 }, 1.0e-5 },
-        { { 48000, 48000 }, 1.0e-5 }, { { 8000, 44100 }, 1.0e-5 },  { { 192000, 44100 }, 5.0e-5 },
+        {{44100, 48000}, 1.0e-5}, {{48000, 44100}, 1.0e-5}, {{96000, 48000}, 1.0e-5},
+        {{48000, 48000}, 1.0e-5}, {{8000, 44100}, 1.0e-5},  {{192000, 44100}, 5.0e-5},
     };
 
     for (const auto& row : rows)
@@ -412,7 +412,7 @@ TEST (PolyphaseResamplerTest, ConstantInputSettlesAtUnity)
         double largestError = 0.0;
 
         for (int64_t k = 0; k < (int64_t) output.size(); ++k)
-            if (k * down / up >= tapsPerPhase - 1)   // the filter is full
+            if (k * down / up >= tapsPerPhase - 1) // the filter is full
                 largestError = std::max (largestError, std::abs (output[(size_t) k] - 1.0));
 
         EXPECT_LT (largestError, row.tolerance);
@@ -427,9 +427,9 @@ TEST (PolyphaseResamplerTest, ConstantInputSettlesAtUnity)
 TEST (PolyphaseResamplerTest, AnySplitGivesTheReferenceOutputBitForBit)
 {
     const RatePair pairs[] = {
-        { 44100, 48000 }, { 48000, 44100 }, { 96000, 48000 }, { 48000, 48000 },  { 8000, 44100 },
-        { 11025, 48000 }, { 96000, 44100 }, { 192000, 44100 }, { 192000, 48000 }, { 384000, 48000 },
-        { 3, 2 },         { 2, 3 },         { 1, 1024 },       { 1024, 1 },        { 1023, 1024 },
+        {44100, 48000}, {48000, 44100}, {96000, 48000},  {48000, 48000},  {8000, 44100},
+        {11025, 48000}, {96000, 44100}, {192000, 44100}, {192000, 48000}, {384000, 48000},
+        {3, 2},         {2, 3},         {1, 1024},       {1024, 1},       {1023, 1024},
     };
 
     juce::Random random (42);
@@ -490,12 +490,12 @@ TEST (PolyphaseResamplerTest, AnySplitGivesTheReferenceOutputBitForBit)
 TEST (PolyphaseResamplerTest, FlushToZeroKeepsTheSignOfZeroSums)
 {
     const juce::ScopedNoDenormals flushToZero;
-    constexpr double firstProduct = 2.0e-38;    // a normal float
-    constexpr double remainder = -1.0e-39;      // below the smallest normal float (in double,
-                                                // which denormals-are-zero leaves alone)
+    constexpr double firstProduct = 2.0e-38; // a normal float
+    constexpr double remainder = -1.0e-39;   // below the smallest normal float (in double,
+                                             // which denormals-are-zero leaves alone)
 
-    for (RatePair rates : { RatePair { 48000, 48000 }, RatePair { 44100, 48000 }, RatePair { 48000, 44100 },
-                            RatePair { 192000, 48000 } })
+    for (RatePair rates :
+         {RatePair{48000, 48000}, RatePair{44100, 48000}, RatePair{48000, 44100}, RatePair{192000, 48000}})
     {
         SCOPED_TRACE (describe (rates));
         PolyphaseResampler resampler;
@@ -541,14 +541,15 @@ protected:
     struct Measurement
     {
         std::vector<float> output;
-        int start = 0;   // first settled output
+        int start = 0; // first settled output
     };
 
     Measurement resampleTone (double frequencyHz)
     {
         const auto rates = GetParam();
         EXPECT_TRUE (resampler.setup (rates.source, rates.target));
-        const auto input = TestSignals::sine (frequencyHz, rates.source, (int) (rates.source * inputSeconds), amplitude);
+        const auto input =
+            TestSignals::sine (frequencyHz, rates.source, (int) (rates.source * inputSeconds), amplitude);
 
         Measurement m;
         resampler.process (input.data(), (int) input.size(), m.output);
@@ -575,7 +576,7 @@ TEST_P (PolyphaseResamplerQualityTest, PassbandTonesKeepLevelFrequencyAndDelay)
     double largestDeviationDb = 0.0;
 
     // 1 kHz and 15 kHz are asserted; the others only widen the reported deviation up to 19 kHz.
-    for (double frequencyHz : { 1000.0, 15000.0, 20.0, 100.0, 5000.0, 10000.0, 18000.0, 19000.0 })
+    for (double frequencyHz : {1000.0, 15000.0, 20.0, 100.0, 5000.0, 10000.0, 18000.0, 19000.0})
     {
         SCOPED_TRACE (describe (rates) + " at " + std::to_string (frequencyHz) + " Hz");
         const auto m = resampleTone (frequencyHz);
@@ -583,15 +584,15 @@ TEST_P (PolyphaseResamplerQualityTest, PassbandTonesKeepLevelFrequencyAndDelay)
         const int middle = (m.start + end) / 2;
         const double omega = outputOmega (frequencyHz);
 
-        const auto whole = fitTones (m.output, m.start, end, { omega });
+        const auto whole = fitTones (m.output, m.start, end, {omega});
         const double levelDb = TestSignals::gainToDb (whole.amplitudes[0] / amplitude);
         largestDeviationDb = std::max (largestDeviationDb, std::abs (levelDb));
 
         // The same tone fitted on each half keeps its phase only if the frequency is right.
-        const auto firstHalf = fitTones (m.output, m.start, middle, { omega });
-        const auto secondHalf = fitTones (m.output, middle, end, { omega });
-        const double frequencyErrorHz = wrapPhase (secondHalf.phases[0] - firstHalf.phases[0])
-                                        / (2.0 * TestSignals::pi * (end - m.start) / 2.0 / rates.target);
+        const auto firstHalf = fitTones (m.output, m.start, middle, {omega});
+        const auto secondHalf = fitTones (m.output, middle, end, {omega});
+        const double frequencyErrorHz = wrapPhase (secondHalf.phases[0] - firstHalf.phases[0]) /
+                                        (2.0 * TestSignals::pi * (end - m.start) / 2.0 / rates.target);
 
         // A sine delayed by exactLatency output samples has phase -omega * exactLatency.
         const double delayErrorSamples = -wrapPhase (whole.phases[0] + omega * resampler.getExactLatency()) / omega;
@@ -632,7 +633,7 @@ TEST_P (PolyphaseResamplerQualityTest, TonesAboveTheLowerNyquistAreRejectedAsDes
     {
         const double toneHz = downsampling ? rejectedHz : rates.source - rejectedHz;
         const auto m = resampleTone (toneHz);
-        std::vector<double> omegas { outputOmega (foldToTarget (rejectedHz)) };
+        std::vector<double> omegas{outputOmega (foldToTarget (rejectedHz))};
 
         if (! downsampling)
             omegas.push_back (outputOmega (toneHz));
@@ -675,15 +676,15 @@ TEST_P (PolyphaseResamplerQualityTest, TonesAboveTheLowerNyquistAreRejectedAsDes
     const double atNyquistDb = measureRejectionDb (justAboveNyquistHz, nyquistDesignDb);
     std::printf ("[ measured ] %s stopband from %.0f Hz: worst rejection %.2f dB at %.0f Hz (design %.2f dB); "
                  "just above the lower Nyquist, at %.0f Hz: %.2f dB (design %.2f dB)\n",
-                 describe (rates).c_str(), stopbandEdgeHz, worstDb, worstHz, worstDesignDb, justAboveNyquistHz, atNyquistDb,
-                 nyquistDesignDb);
+                 describe (rates).c_str(), stopbandEdgeHz, worstDb, worstHz, worstDesignDb, justAboveNyquistHz,
+                 atNyquistDb, nyquistDesignDb);
     EXPECT_GT (worstDb, kaiserAttenuationDb - 1.0);
 }
 
 INSTANTIATE_TEST_SUITE_P (CommonRates, PolyphaseResamplerQualityTest,
-                          ::testing::Values (RatePair { 44100, 48000 }, RatePair { 48000, 44100 }),
+                          ::testing::Values (RatePair{44100, 48000}, RatePair{48000, 44100}),
                           [] (const auto& paramInfo)
                           {
-                              return "From" + std::to_string ((int) paramInfo.param.source) + "To"
-                                     + std::to_string ((int) paramInfo.param.target);
+                              return "From" + std::to_string ((int) paramInfo.param.source) + "To" +
+                                     std::to_string ((int) paramInfo.param.target);
                           });

@@ -22,7 +22,7 @@ void writeWav (const juce::File& file)
     juce::AudioBuffer<float> buffer (2, wavFrames);
     for (int i = 0; i < wavFrames; ++i)
     {
-        buffer.setSample (0, i, 0.25f * (float)std::sin (i * 0.05));
+        buffer.setSample (0, i, 0.25f * (float) std::sin (i * 0.05));
         buffer.setSample (1, i, 0.25f);
     }
 
@@ -161,12 +161,12 @@ TEST (ReferenceTrack, StartFramesAreTheFilesFirstFramesOrNothing)
         int expectedFrames;
     };
     const Case cases[] = {
-        { 1000, false, 1000 },                    // the usual case: part of the file
-        { wavFrames, false, wavFrames },          // exactly the whole file
-        { wavFrames + 5000, false, wavFrames },   // a file shorter than the start kept
-        { 0, false, 0 },
-        { -1, false, 0 },
-        { 1000, true, 0 },                        // a read error leaves nothing to play from
+        {1000, false, 1000},                  // the usual case: part of the file
+        {wavFrames, false, wavFrames},        // exactly the whole file
+        {wavFrames + 5000, false, wavFrames}, // a file shorter than the start kept
+        {0, false, 0},
+        {-1, false, 0},
+        {1000, true, 0}, // a read error leaves nothing to play from
     };
 
     juce::WavAudioFormat wav;

@@ -13,16 +13,16 @@ namespace
 // A stereo block whose frames carry their own index: left = first + i, right = -(first + i).
 struct NumberedBlock
 {
-    NumberedBlock (int first, int numFrames) : left ((size_t)numFrames), right ((size_t)numFrames)
+    NumberedBlock (int first, int numFrames) : left ((size_t) numFrames), right ((size_t) numFrames)
     {
         for (int i = 0; i < numFrames; ++i)
         {
-            left[(size_t)i] = (float)(first + i);
-            right[(size_t)i] = -(float)(first + i);
+            left[(size_t) i] = (float) (first + i);
+            right[(size_t) i] = -(float) (first + i);
         }
     }
 
-    int size() const { return (int)left.size(); }
+    int size() const { return (int) left.size(); }
 
     std::vector<float> left, right;
 };
@@ -52,8 +52,8 @@ struct Collector
 
 std::vector<float> range (int first, int count)
 {
-    std::vector<float> values ((size_t)count);
-    std::iota (values.begin(), values.end(), (float)first);
+    std::vector<float> values ((size_t) count);
+    std::iota (values.begin(), values.end(), (float) first);
     return values;
 }
 
@@ -99,7 +99,7 @@ TEST (StereoFifo, KeepsTheLeadingFramesThatFitAndDropsTheRest)
     EXPECT_EQ (fifo->write (block.left.data(), block.right.data(), block.size()), 0);
 
     const auto drained = drainAll (*fifo);
-    ASSERT_EQ ((int)drained.frames.size(), capacity);
+    ASSERT_EQ ((int) drained.frames.size(), capacity);
     EXPECT_EQ (std::vector<float> (drained.frames.end() - 500, drained.frames.end()), range (1000000, 500));
     EXPECT_EQ (fifo->getNumReady(), 0);
 }
@@ -152,7 +152,7 @@ TEST (TimedStereoFifo, BlockThatDoesNotFitIsDroppedWithItsMarker)
     const auto firstBlock = drainBlock (*fifo);
     ASSERT_EQ (firstBlock.pieces.size(), 1u);
     EXPECT_EQ (firstBlock.pieces[0].position, 0);
-    EXPECT_EQ ((int)firstBlock.frames.size(), capacity - 400);
+    EXPECT_EQ ((int) firstBlock.frames.size(), capacity - 400);
 
     const auto secondBlock = drainBlock (*fifo);
     ASSERT_FALSE (secondBlock.pieces.empty());

@@ -44,9 +44,9 @@ TEST (SpectrumAnalyser, NewAnalyserHasNothingToReport)
     EXPECT_NEAR (analyser.windowGain, 2.0 / 4095.5, 1e-10); // the float table sums to about 4095.5
     EXPECT_EQ (analyser.silenceThreshold, 1e-8);
 
-    std::vector<double> out { 1.0, 2.0 };
+    std::vector<double> out{1.0, 2.0};
     EXPECT_FALSE (analyser.getAverageSpectrum (out));
-    EXPECT_EQ (out, (std::vector<double> { 1.0, 2.0 }));
+    EXPECT_EQ (out, (std::vector<double>{1.0, 2.0}));
     EXPECT_FALSE (analyser.hasSmoothedPower);
 
     // Empty and negative pieces are ignored.
@@ -65,18 +65,14 @@ TEST (SpectrumAnalyser, FirstFrameAfterFftSizeSamplesThenOnePerHop)
     };
 
     const Case cases[] = {
-        { frameSize - 1, 0 },
-        { frameSize, 1 },
-        { frameSize + hop - 1, 1 },
-        { frameSize + hop, 2 },
-        { frameSize + 3 * hop, 4 },
+        {frameSize - 1, 0}, {frameSize, 1}, {frameSize + hop - 1, 1}, {frameSize + hop, 2}, {frameSize + 3 * hop, 4},
     };
 
     for (const auto& c : cases)
     {
         const auto signal = noise (c.samples, 7);
 
-        for (const int chunk : { 1, 333, hop, frameSize, 1 << 20 })
+        for (const int chunk : {1, 333, hop, frameSize, 1 << 20})
         {
             SpectrumAnalyser analyser;
             feed (analyser, signal, chunk);
@@ -96,7 +92,7 @@ TEST (SpectrumAnalyser, SineOnABinCentreGivesHalfTheSquaredAmplitudePerChannel)
     EXPECT_NEAR (analyser.framePower[99], 0.25, 1e-4);
     EXPECT_NEAR (analyser.framePower[101], 0.25, 1e-4);
 
-    for (const int k : { 0, 50, 97, 103, 1000, 4096 })
+    for (const int k : {0, 50, 97, 103, 1000, 4096})
         EXPECT_LT (analyser.framePower[(size_t) k], 1e-8) << "bin " << k;
 
     // A steady signal averages to its frame power.
@@ -104,7 +100,7 @@ TEST (SpectrumAnalyser, SineOnABinCentreGivesHalfTheSquaredAmplitudePerChannel)
     ASSERT_TRUE (analyser.getAverageSpectrum (average));
     ASSERT_EQ (average.size(), (size_t) bins);
 
-    for (const int k : { 99, 100, 101 })
+    for (const int k : {99, 100, 101})
         EXPECT_NEAR (average[(size_t) k], analyser.framePower[(size_t) k], 1e-6) << "bin " << k;
 
     // The same sine in the left channel only carries half the power.
@@ -142,14 +138,15 @@ TEST (SpectrumAnalyser, SilentFramesUpdateTheLiveSpectrumButNotTheAverage)
     // Counted: the sine frame and the next one, which still holds half the sine.
     EXPECT_TRUE (analyser.hasSmoothedPower);
     EXPECT_EQ (analyser.frameCount, 2);
-    EXPECT_LT (analyser.smoothedPower[100], 1e-3);      // decays by 0.7 per frame
+    EXPECT_LT (analyser.smoothedPower[100], 1e-3); // decays by 0.7 per frame
 
     SpectrumAnalyser silent;
     feed (silent, std::vector<float> (frameSize + 2 * hop, 0.0f), 1000);
     EXPECT_TRUE (silent.hasSmoothedPower);
     EXPECT_EQ (silent.frameCount, 0);
     EXPECT_TRUE (std::all_of (silent.powerSum.begin(), silent.powerSum.end(), [] (double p) { return p == 0.0; }));
-    EXPECT_TRUE (std::all_of (silent.smoothedPower.begin(), silent.smoothedPower.end(), [] (double p) { return p == 0.0; }));
+    EXPECT_TRUE (
+        std::all_of (silent.smoothedPower.begin(), silent.smoothedPower.end(), [] (double p) { return p == 0.0; }));
 
     std::vector<double> out;
     EXPECT_FALSE (silent.getAverageSpectrum (out));
@@ -168,7 +165,7 @@ TEST (SpectrumAnalyser, SilenceGateCountsAFrameAtTheThreshold)
         int64_t expectedFrames;
     };
 
-    for (const Case c : { Case { meanSquare, 1 }, Case { std::nextafter (meanSquare, 1.0), 0 } })
+    for (const Case c : {Case{meanSquare, 1}, Case{std::nextafter (meanSquare, 1.0), 0}})
     {
         SpectrumAnalyser analyser;
         analyser.silenceThreshold = c.threshold;
@@ -177,7 +174,7 @@ TEST (SpectrumAnalyser, SilenceGateCountsAFrameAtTheThreshold)
     }
 
     // The default threshold of 1e-8 (about -80 dBFS) lies between these two levels.
-    for (const Case c : { Case { 1.01e-8, 1 }, Case { 0.99e-8, 0 } })
+    for (const Case c : {Case{1.01e-8, 1}, Case{0.99e-8, 0}})
     {
         SpectrumAnalyser analyser;
         feed (analyser, std::vector<float> ((size_t) frameSize, (float) std::sqrt (c.threshold)), frameSize);
@@ -195,7 +192,7 @@ TEST (SpectrumAnalyser, LiveSpectrumSmoothsFrameByFrame)
     feed (analyser, binCentredSine (300, hop, 0.5), hop);
     const auto second = analyser.framePower;
 
-    for (const int k : { 100, 300, 2000 })
+    for (const int k : {100, 300, 2000})
         EXPECT_NEAR (analyser.smoothedPower[(size_t) k], 0.7 * first[(size_t) k] + 0.3 * second[(size_t) k], 1e-12)
             << "bin " << k;
 }

@@ -59,8 +59,8 @@ TEST (TruePeakDetector, PhasesHaveUnityDcGainAndMirrorEachOther)
         EXPECT_FLOAT_EQ (detector.taps[2 * n + t], detector.taps[1 * n + (n - 1 - t)]) << "tap " << t;
     }
 
-    const float expectedPhase0[n] = { -0.0000485f, 0.000990f, -0.00500f, 0.01635f, -0.04396f, 0.12807f,
-                                      0.97284f, -0.09429f, 0.03459f, -0.01248f, 0.00352f, -0.000582f };
+    const float expectedPhase0[n] = {-0.0000485f, 0.000990f, -0.00500f, 0.01635f,  -0.04396f, 0.12807f,
+                                     0.97284f,    -0.09429f, 0.03459f,  -0.01248f, 0.00352f,  -0.000582f};
 
     for (int t = 0; t < n; ++t)
         EXPECT_NEAR (detector.taps[t], expectedPhase0[t], 1e-5) << "tap " << t;
@@ -73,8 +73,8 @@ TEST (TruePeakDetector, ImpulseResponseReadsBelowTheSamplePeak)
     input[0] = 1.0f;
 
     const auto results = runDetector (detector, input);
-    const float expected[] = { 0.0008f, 0.0058f, 0.0226f, 0.0655f, 0.1738f, 0.9728f,
-                               0.9728f, 0.1738f, 0.0655f, 0.0226f, 0.0058f, 0.0008f };
+    const float expected[] = {0.0008f, 0.0058f, 0.0226f, 0.0655f, 0.1738f, 0.9728f,
+                              0.9728f, 0.1738f, 0.0655f, 0.0226f, 0.0058f, 0.0008f};
 
     for (size_t i = 0; i < results.size(); ++i)
     {
@@ -113,9 +113,9 @@ TEST (TruePeakDetector, PeakReadingsOfBasicSignals)
     const auto quarterRateSine = TestSignals::sine (12000.0, 48000.0, 4800, 1.0, TestSignals::pi / 4.0);
 
     const Case cases[] = {
-        { "digital silence", std::vector<float> (100, 0.0f), 0.0f, 0.0f },
-        { "fs/4 sine sampled at +-0.7071", quarterRateSine, 0.992f, 0.001f },
-        { "negative impulse", { -1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f }, 0.9728f, 0.0001f },
+        {"digital silence", std::vector<float> (100, 0.0f), 0.0f, 0.0f},
+        {"fs/4 sine sampled at +-0.7071", quarterRateSine, 0.992f, 0.001f},
+        {"negative impulse", {-1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}, 0.9728f, 0.0001f},
     };
 
     for (const auto& c : cases)
@@ -146,19 +146,19 @@ TEST (TruePeakDetector, ConformanceTones)
     struct Case
     {
         const char* name;
-        const char* key;          // property name of the measured figure in the test report
-        double frequencyDivisor;  // frequency = sampleRate / divisor
+        const char* key;         // property name of the measured figure in the test report
+        double frequencyDivisor; // frequency = sampleRate / divisor
         double phaseDegrees;
         double amplitude;
         double expectedDbtp;
     };
 
     const Case cases[] = {
-        { "fs/4, 0 deg", "case15Dbtp", 4.0, 0.0, 0.5, -6.0 },
-        { "fs/4, 45 deg", "case16Dbtp", 4.0, 45.0, 0.5, -6.0 },
-        { "fs/6, 60 deg", "case17Dbtp", 6.0, 60.0, 0.5, -6.0 },
-        { "fs/8, 67.5 deg", "case18Dbtp", 8.0, 67.5, 0.5, -6.0 },
-        { "fs/4, 45 deg, above full scale", "case19Dbtp", 4.0, 45.0, 1.41, 3.0 },
+        {"fs/4, 0 deg", "case15Dbtp", 4.0, 0.0, 0.5, -6.0},
+        {"fs/4, 45 deg", "case16Dbtp", 4.0, 45.0, 0.5, -6.0},
+        {"fs/6, 60 deg", "case17Dbtp", 6.0, 60.0, 0.5, -6.0},
+        {"fs/8, 67.5 deg", "case18Dbtp", 8.0, 67.5, 0.5, -6.0},
+        {"fs/4, 45 deg, above full scale", "case19Dbtp", 4.0, 45.0, 1.41, 3.0},
     };
 
     constexpr double sampleRate = 48000.0;
@@ -217,15 +217,16 @@ TEST (TruePeakDetector, BlockProcessingMatchesSampleBySampleBitForBit)
     };
 
     const Case cases[] = {
-        { "noise", noise },
-        { "alternating pairs at full scale", alternating },
-        { "silence with negative zeros and denormals", withSpecials (std::vector<float> (100, 0.0f), { { 3, -0.0f }, { 40, tiny }, { 41, -tiny } }) },
-        { "noise with a NaN", withSpecials (noise, { { 500, nan } }) },
-        { "noise with infinities", withSpecials (noise, { { 100, inf }, { 1700, -inf } }) },
+        {"noise", noise},
+        {"alternating pairs at full scale", alternating},
+        {"silence with negative zeros and denormals",
+         withSpecials (std::vector<float> (100, 0.0f), {{3, -0.0f}, {40, tiny}, {41, -tiny}})},
+        {"noise with a NaN", withSpecials (noise, {{500, nan}})},
+        {"noise with infinities", withSpecials (noise, {{100, inf}, {1700, -inf}})},
     };
 
-    const int chunkSizes[] = { 1, 5, 12, 13, 512, 4096 };
-    const float startPeaks[] = { 0.0f, 0.5f, 2.0f };
+    const int chunkSizes[] = {1, 5, 12, 13, 512, 4096};
+    const float startPeaks[] = {0.0f, 0.5f, 2.0f};
 
     for (const auto& c : cases)
     {

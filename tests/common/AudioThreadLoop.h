@@ -15,21 +15,22 @@ public:
     using BlockCheck = std::function<void (const juce::AudioBuffer<float>& output)>;
 
     explicit AudioThreadLoop (juce::AudioProcessor& processor, BlockCheck check = {}, int pauseMicroseconds = 0)
-        : thread ([this, &processor, check = std::move (check), pauseMicroseconds]
+        : thread (
+              [this, &processor, check = std::move (check), pauseMicroseconds]
+              {
+                  juce::AudioBuffer<float> buffer (2, 512);
+                  juce::MidiBuffer midi;
+                  while (! stopRequested.load())
                   {
-                      juce::AudioBuffer<float> buffer (2, 512);
-                      juce::MidiBuffer midi;
-                      while (! stopRequested.load())
-                      {
-                          buffer.clear();
-                          processor.processBlock (buffer, midi);
-                          if (check)
-                              check (buffer);
-                          ++blocks;
-                          if (pauseMicroseconds > 0)
-                              std::this_thread::sleep_for (std::chrono::microseconds (pauseMicroseconds));
-                      }
-                  })
+                      buffer.clear();
+                      processor.processBlock (buffer, midi);
+                      if (check)
+                          check (buffer);
+                      ++blocks;
+                      if (pauseMicroseconds > 0)
+                          std::this_thread::sleep_for (std::chrono::microseconds (pauseMicroseconds));
+                  }
+              })
     {
     }
 
@@ -46,7 +47,7 @@ public:
     int getNumBlocks() const { return blocks.load(); }
 
 private:
-    std::atomic<bool> stopRequested { false };
-    std::atomic<int> blocks { 0 };
+    std::atomic<bool> stopRequested{false};
+    std::atomic<int> blocks{0};
     std::thread thread; // last, so it starts after the flags exist
 };

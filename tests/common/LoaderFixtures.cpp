@@ -54,9 +54,8 @@ juce::File writeWithJuce (juce::AudioFormat& format, const juce::String& name,
     file.deleteFile();
 
     std::unique_ptr<juce::OutputStream> stream (file.createOutputStream().release());
-    std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (stream.get(), sampleRate,
-                                                                             (unsigned int) channels.size(), bits, {},
-                                                                             quality));
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        format.createWriterFor (stream.get(), sampleRate, (unsigned int) channels.size(), bits, {}, quality));
     if (writer == nullptr)
     {
         ADD_FAILURE() << "no " << format.getFormatName() << " writer for " << name;
@@ -81,16 +80,16 @@ juce::File writeMp3 (const juce::String& name, const std::vector<std::vector<flo
     mp3.deleteFile();
 
     const juce::StringArray encoders[] = {
-        { "lame", "--quiet", "-b", "192", wavFile.getFullPathName(), mp3.getFullPathName() },
-        { "ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", wavFile.getFullPathName(), "-b:a", "192k",
-          mp3.getFullPathName() },
+        {"lame", "--quiet", "-b", "192", wavFile.getFullPathName(), mp3.getFullPathName()},
+        {"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", wavFile.getFullPathName(), "-b:a", "192k",
+         mp3.getFullPathName()},
     };
 
     for (const auto& command : encoders)
     {
         juce::ChildProcess process;
-        if (process.start (command, 0) && process.waitForProcessToFinish (60000) && process.getExitCode() == 0
-            && mp3.getSize() > 0)
+        if (process.start (command, 0) && process.waitForProcessToFinish (60000) && process.getExitCode() == 0 &&
+            mp3.getSize() > 0)
             break;
     }
 
@@ -209,7 +208,8 @@ juce::File writeLongLoadWav (const juce::String& name)
 juce::File writeHeaderOnlyWav (const juce::String& name, int numChannels, int sampleRate, juce::uint32 numFrames)
 {
     const auto blockAlign = (juce::uint32) numChannels * 2;
-    const auto dataBytes = (juce::uint32) juce::jmin ((juce::uint64) 0xfffffff0u, (juce::uint64) numFrames * blockAlign);
+    const auto dataBytes =
+        (juce::uint32) juce::jmin ((juce::uint64) 0xfffffff0u, (juce::uint64) numFrames * blockAlign);
 
     juce::MemoryOutputStream out;
     out.write ("RIFF", 4);
@@ -229,4 +229,4 @@ juce::File writeHeaderOnlyWav (const juce::String& name, int numChannels, int sa
     file.replaceWithData (out.getData(), out.getDataSize());
     return file;
 }
-}
+} // namespace LoaderFixtures

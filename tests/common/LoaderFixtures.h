@@ -68,4 +68,4 @@ juce::File writeHeaderOnlyWav (const juce::String& name, int numChannels, int sa
 // A 16-bit mono WAV of 28 minutes of silence at 1 kHz (3.4 MB): bringing it to a host rate makes
 // a load that runs for many seconds, for tests that need to interrupt one.
 juce::File writeLongLoadWav (const juce::String& name);
-}
+} // namespace LoaderFixtures

@@ -16,7 +16,7 @@ juce::File writeStereoWav (const juce::File& folder, const std::vector<float>& l
     jassert (writer != nullptr);
     stream.release(); // the writer owns it now
 
-    const float* channels[] = { left.data(), right.data() };
+    const float* channels[] = {left.data(), right.data()};
     writer->writeFromFloatArrays (channels, 2, (int) left.size());
     return file;
 }
@@ -53,4 +53,4 @@ std::vector<float> rampChannel (int length, bool negate)
         samples[(size_t) i] = ((float) i / (float) length - 0.5f) * (negate ? -1.0f : 1.0f);
     return samples;
 }
-}
+} // namespace ReferenceTrackFixture

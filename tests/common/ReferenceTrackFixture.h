@@ -24,4 +24,4 @@ std::unique_ptr<ReferenceTrack> makeTrack (juce::TimeSliceThread& thread, const 
 // A ramp reference whose every sample tells its own position: left[i] = i / length - 0.5 and
 // right[i] = -left[i], so a wrong read position shows as a wrong value.
 std::vector<float> rampChannel (int length, bool negate);
-}
+} // namespace ReferenceTrackFixture

@@ -10,11 +10,18 @@ namespace TestSignals
 {
 inline constexpr double pi = 3.14159265358979323846;
 
-inline double dbToGain (double db) { return std::pow (10.0, db / 20.0); }
-inline double gainToDb (double gain) { return 20.0 * std::log10 (gain); }
+inline double dbToGain (double db)
+{
+    return std::pow (10.0, db / 20.0);
+}
+inline double gainToDb (double gain)
+{
+    return 20.0 * std::log10 (gain);
+}
 
 // A sine of the given peak amplitude, frequency and phase (radians).
-inline std::vector<float> sine (double frequencyHz, double sampleRate, int numSamples, double amplitude = 1.0, double phase = 0.0)
+inline std::vector<float> sine (double frequencyHz, double sampleRate, int numSamples, double amplitude = 1.0,
+                                double phase = 0.0)
 {
     std::vector<float> samples ((size_t) numSamples);
     for (int i = 0; i < numSamples; ++i)
@@ -42,7 +49,8 @@ inline juce::AudioBuffer<float> stereoBuffer (const std::vector<float>& samples)
 
 // Fills dest with a sine that continues from phase (radians), which is advanced past the last
 // sample, so that consecutive calls with different amplitudes give one unbroken tone.
-inline void fillSine (float* dest, int numSamples, double frequencyHz, double sampleRate, double amplitude, double& phase)
+inline void fillSine (float* dest, int numSamples, double frequencyHz, double sampleRate, double amplitude,
+                      double& phase)
 {
     const double step = 2.0 * pi * frequencyHz / sampleRate;
     for (int i = 0; i < numSamples; ++i)
@@ -89,4 +97,4 @@ inline juce::MemoryBlock randomBytes (size_t size, juce::int64 seed)
         bytes[i] = (char) random.nextInt (256);
     return bytes;
 }
-}
+} // namespace TestSignals

@@ -14,8 +14,8 @@ bool bitIdentical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<fl
 {
     if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
     {
-        where = "shape " + juce::String (a.getNumChannels()) + "x" + juce::String (a.getNumSamples()) + " vs "
-                + juce::String (b.getNumChannels()) + "x" + juce::String (b.getNumSamples());
+        where = "shape " + juce::String (a.getNumChannels()) + "x" + juce::String (a.getNumSamples()) + " vs " +
+                juce::String (b.getNumChannels()) + "x" + juce::String (b.getNumSamples());
         return false;
     }
 
@@ -25,8 +25,8 @@ bool bitIdentical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<fl
         {
             if (a.getSample (c, i) != b.getSample (c, i))
             {
-                where = "channel " + juce::String (c) + " sample " + juce::String (i) + ": "
-                        + juce::String (a.getSample (c, i), 9) + " vs " + juce::String (b.getSample (c, i), 9);
+                where = "channel " + juce::String (c) + " sample " + juce::String (i) + ": " +
+                        juce::String (a.getSample (c, i), 9) + " vs " + juce::String (b.getSample (c, i), 9);
                 return false;
             }
         }
@@ -49,7 +49,10 @@ juce::AudioBuffer<float> noiseInput (int numSamples)
     return buffer;
 }
 
-juce::AudioBuffer<float> toneInput() { return stereoOf (TestSignals::sine (toneHz, sampleRate, halfSecond, 0.25)); }
+juce::AudioBuffer<float> toneInput()
+{
+    return stereoOf (TestSignals::sine (toneHz, sampleRate, halfSecond, 0.25));
+}
 
 // One way of running audio through the plug-in.
 struct RunCase
@@ -82,10 +85,10 @@ TEST_F (AudioTest, DefaultParametersPassAudioBitExactly)
 {
     const auto input = noiseInput (48000);
 
-    for (const auto& c : { RunCase { "512, playing", { 512 }, true, true },
-                           RunCase { "odd sizes with empty blocks", { 1, 0, 7, 33, 0, 511, 100, 4096 }, true, true },
-                           RunCase { "stopped transport", { 480 }, true, false },
-                           RunCase { "no play head", { 256, 1000 }, false, true } })
+    for (const auto& c :
+         {RunCase{"512, playing", {512}, true, true},
+          RunCase{"odd sizes with empty blocks", {1, 0, 7, 33, 0, 511, 100, 4096}, true, true},
+          RunCase{"stopped transport", {480}, true, false}, RunCase{"no play head", {256, 1000}, false, true}})
     {
         juce::String where;
         EXPECT_TRUE (bitIdentical (renderThrough (plugin(), input, c.settings()), input, where))
@@ -100,9 +103,9 @@ TEST_F (AudioTest, BellAt1kHzRaisesA1kHzToneBy6dB)
     const auto input = toneInput();
 
     // The EQ runs whether or not the host plays, and whatever the block sizes.
-    for (const auto& c : { RunCase { "512, playing", { 512 }, true, true }, RunCase { "stopped", { 512 }, true, false },
-                           RunCase { "no play head", { 512 }, false, true },
-                           RunCase { "odd sizes with empty blocks", { 1, 7, 0, 33, 100, 511, 13 }, true, true } })
+    for (const auto& c : {RunCase{"512, playing", {512}, true, true}, RunCase{"stopped", {512}, true, false},
+                          RunCase{"no play head", {512}, false, true},
+                          RunCase{"odd sizes with empty blocks", {1, 7, 0, 33, 100, 511, 13}, true, true}})
     {
         const auto output = renderThrough (plugin(), input, c.settings());
 
@@ -115,7 +118,7 @@ TEST_F (AudioTest, EqSwitchedOffOrPluginBypassedLeavesAudioUntouched)
 {
     const auto input = noiseInput (24000);
 
-    for (const auto* switchKey : { "eqOn", "b4On", "Bypass" })
+    for (const auto* switchKey : {"eqOn", "b4On", "Bypass"})
     {
         auto instance = createInstance();
         ASSERT_NE (instance, nullptr);

@@ -11,12 +11,15 @@ namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
-constexpr int stepFrames = 4800;          // 100 ms of audio between two looks at the message loop
-constexpr double toneHz = 1000.0;         // a whole number of cycles in the reference's 4 s loop
+constexpr int stepFrames = 4800;  // 100 ms of audio between two looks at the message loop
+constexpr double toneHz = 1000.0; // a whole number of cycles in the reference's 4 s loop
 constexpr double mixAmplitude = 0.1;
 constexpr double referenceAmplitude = 0.25;
 
-double rmsDb (double amplitude) { return 20.0 * std::log10 (amplitude / std::sqrt (2.0)); }
+double rmsDb (double amplitude)
+{
+    return 20.0 * std::log10 (amplitude / std::sqrt (2.0));
+}
 
 // Both channels hold the same tone, so the loudness difference of mix and reference is the
 // difference of their levels.

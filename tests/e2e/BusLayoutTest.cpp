@@ -13,9 +13,9 @@ TEST_F (BusLayoutTest, AcceptsMatchingMonoOrStereoOnly)
         bool accepted;
     };
 
-    for (const auto& c : { Case { "stereo>stereo", true }, Case { "mono>mono", true }, Case { "stereo>mono", false },
-                           Case { "mono>stereo", false }, Case { "5.1>5.1", false }, Case { "stereo>5.1", false },
-                           Case { "5.1>stereo", false } })
+    for (const auto& c :
+         {Case{"stereo>stereo", true}, Case{"mono>mono", true}, Case{"stereo>mono", false}, Case{"mono>stereo", false},
+          Case{"5.1>5.1", false}, Case{"stereo>5.1", false}, Case{"5.1>stereo", false}})
     {
         juce::AudioProcessor::BusesLayout layout;
         ASSERT_TRUE (BusLayouts::parse (c.layout, layout)) << c.layout;

@@ -69,7 +69,10 @@ double levelDb (const juce::AudioBuffer<float>& buffer, int channel, int start, 
     return TestSignals::gainToDb (TestSignals::rms (buffer.getReadPointer (channel), start, end));
 }
 
-juce::AudioBuffer<float> stereoOf (const std::vector<float>& samples) { return TestSignals::stereoBuffer (samples); }
+juce::AudioBuffer<float> stereoOf (const std::vector<float>& samples)
+{
+    return TestSignals::stereoBuffer (samples);
+}
 
 juce::File writeReferenceWav (const juce::File& file, const juce::AudioBuffer<float>& samples, double sampleRate)
 {
@@ -87,7 +90,10 @@ void HostedPluginTest::SetUp()
     ASSERT_NE (loaded.instance, nullptr) << "loading " << bundlePath() << ": " << loaded.error;
 }
 
-void HostedPluginTest::TearDown() { loaded.instance.reset(); }
+void HostedPluginTest::TearDown()
+{
+    loaded.instance.reset();
+}
 
 std::unique_ptr<juce::AudioPluginInstance> HostedPluginTest::createInstance()
 {

@@ -20,7 +20,7 @@ struct RenderSettings
     double sampleRate = 48000.0;
     int maximumBlockSize = 512;
     // Block sizes used in turn; 0 hands the plug-in an empty block.
-    std::vector<int> blockSizes { 512 };
+    std::vector<int> blockSizes{512};
     bool playHeadAttached = true;
     bool playing = true;
     juce::int64 startPositionSamples = 0;

@@ -8,13 +8,13 @@ namespace
 // manufacturer and plug-in codes; JUCE's host reports a hash of the four words as unique ID.
 juce::uint32 fourCharCode (const char* code)
 {
-    return ((juce::uint32) (juce::uint8) code[0] << 24) | ((juce::uint32) (juce::uint8) code[1] << 16)
-           | ((juce::uint32) (juce::uint8) code[2] << 8) | (juce::uint32) (juce::uint8) code[3];
+    return ((juce::uint32) (juce::uint8) code[0] << 24) | ((juce::uint32) (juce::uint8) code[1] << 16) |
+           ((juce::uint32) (juce::uint8) code[2] << 8) | (juce::uint32) (juce::uint8) code[3];
 }
 
 int hostUniqueIdForCodes (const char* manufacturerCode, const char* pluginCode)
 {
-    const juce::uint32 words[] = { 0xABCDEF01u, 0x9182FAEBu, fourCharCode (manufacturerCode), fourCharCode (pluginCode) };
+    const juce::uint32 words[] = {0xABCDEF01u, 0x9182FAEBu, fourCharCode (manufacturerCode), fourCharCode (pluginCode)};
     juce::uint32 hash = 0;
 
     for (auto word : words)
@@ -76,8 +76,8 @@ TEST_F (IdentityTest, SecondInstanceLoadsBesideTheFirst)
 
 TEST (PluginLoaderTest, RefusesPathsThatHoldNoPlugin)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("aurelith-e2e-loader", "");
+    const auto folder =
+        juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("aurelith-e2e-loader", "");
     ASSERT_TRUE (folder.createDirectory());
     const auto bareFolder = folder.getChildFile ("Bare.vst3");
     ASSERT_TRUE (bareFolder.createDirectory());
@@ -86,7 +86,7 @@ TEST (PluginLoaderTest, RefusesPathsThatHoldNoPlugin)
 
     PluginLoader loader;
 
-    for (const auto& path : { folder.getChildFile ("Missing.vst3"), bareFolder, textFile })
+    for (const auto& path : {folder.getChildFile ("Missing.vst3"), bareFolder, textFile})
     {
         const auto result = loader.load (path.getFullPathName());
         EXPECT_EQ (result.instance, nullptr) << path.getFullPathName();

@@ -15,14 +15,14 @@ struct ExpectedParameter
 
 std::vector<ExpectedParameter> expectedParameters()
 {
-    std::vector<ExpectedParameter> expected {
-        { "monitor", "Monitor", "Mix", "Mix", "Reference", "", 2 },
-        { "autoGain", "Auto Gain Match", "On", "Off", "On", "", 2 },
-        { "trim", "Ref Trim", "0.0", "-24.0", "24.0", "dB", 0 },
-        { "mode", "Analysis Mode", "Average", "Average", "Live", "", 2 },
-        { "smoothing", "Smoothing", "1/6 oct", "1/3 oct", "1/12 oct", "", 3 },
-        { "tilt", "Display Tilt", "0 dB/oct", "0 dB/oct", "4.5 dB/oct", "", 3 },
-        { "eqOn", "EQ On", "On", "Off", "On", "", 2 },
+    std::vector<ExpectedParameter> expected{
+        {"monitor", "Monitor", "Mix", "Mix", "Reference", "", 2},
+        {"autoGain", "Auto Gain Match", "On", "Off", "On", "", 2},
+        {"trim", "Ref Trim", "0.0", "-24.0", "24.0", "dB", 0},
+        {"mode", "Analysis Mode", "Average", "Average", "Live", "", 2},
+        {"smoothing", "Smoothing", "1/6 oct", "1/3 oct", "1/12 oct", "", 3},
+        {"tilt", "Display Tilt", "0 dB/oct", "0 dB/oct", "4.5 dB/oct", "", 3},
+        {"eqOn", "EQ On", "On", "Off", "On", "", 2},
     };
 
     // Band groups in parameter-number order; band 6 is shown as EQ 7 (the high shelf) and
@@ -34,17 +34,16 @@ std::vector<ExpectedParameter> expectedParameters()
         const char* q;
     };
 
-    for (const auto& band : { Band { 1, 1, "80.0", "0.71" }, Band { 2, 2, "220.0", "1.00" },
-                              Band { 3, 3, "600.0", "1.00" }, Band { 4, 4, "1500.0", "1.00" },
-                              Band { 5, 5, "3500.0", "1.00" }, Band { 6, 7, "12000.0", "0.71" },
-                              Band { 7, 6, "7500.0", "1.00" } })
+    for (const auto& band : {Band{1, 1, "80.0", "0.71"}, Band{2, 2, "220.0", "1.00"}, Band{3, 3, "600.0", "1.00"},
+                             Band{4, 4, "1500.0", "1.00"}, Band{5, 5, "3500.0", "1.00"}, Band{6, 7, "12000.0", "0.71"},
+                             Band{7, 6, "7500.0", "1.00"}})
     {
         const auto id = "b" + juce::String (band.number);
         const auto name = "EQ " + juce::String (band.shownAs) + " ";
-        expected.push_back ({ id + "On", name + "On", "On", "Off", "On", "", 2 });
-        expected.push_back ({ id + "Freq", name + "Freq", band.frequency, "20.0", "20000.0", "Hz", 0 });
-        expected.push_back ({ id + "Gain", name + "Gain", "0.0", "-18.0", "18.0", "dB", 0 });
-        expected.push_back ({ id + "Q", name + "Q", band.q, "0.10", "10.00", "", 0 });
+        expected.push_back ({id + "On", name + "On", "On", "Off", "On", "", 2});
+        expected.push_back ({id + "Freq", name + "Freq", band.frequency, "20.0", "20000.0", "Hz", 0});
+        expected.push_back ({id + "Gain", name + "Gain", "0.0", "-18.0", "18.0", "dB", 0});
+        expected.push_back ({id + "Q", name + "Q", band.q, "0.10", "10.00", "", 0});
     }
 
     return expected;
@@ -108,10 +107,10 @@ TEST_F (ParametersTest, ValuesSetByTheHostReadBackAsText)
         const char* readBack;
     };
 
-    for (const auto& c : { Case { "monitor", "Reference", "Reference" }, Case { "Smoothing", "1/12 oct", "1/12 oct" },
-                           Case { "EQ 4 Gain", "6", "6.0" }, Case { "b4Freq", "1000 Hz", "1000.0" },
-                           Case { "trim", "-3.5", "-3.5" }, Case { "b7Q", "2.5", "2.50" }, Case { "6", "Off", "Off" },
-                           Case { "b2Gain", "40", "18.0" } })
+    for (const auto& c :
+         {Case{"monitor", "Reference", "Reference"}, Case{"Smoothing", "1/12 oct", "1/12 oct"},
+          Case{"EQ 4 Gain", "6", "6.0"}, Case{"b4Freq", "1000 Hz", "1000.0"}, Case{"trim", "-3.5", "-3.5"},
+          Case{"b7Q", "2.5", "2.50"}, Case{"6", "Off", "Off"}, Case{"b2Gain", "40", "18.0"}})
     {
         setParameter (plugin(), c.key, c.text);
         EXPECT_EQ (parameter (plugin(), c.key).getCurrentValueAsText(), c.readBack) << c.key << " = " << c.text;
@@ -120,8 +119,8 @@ TEST_F (ParametersTest, ValuesSetByTheHostReadBackAsText)
 
 TEST_F (ParametersTest, NonsenseValuesAreRefused)
 {
-    for (const auto& [key, text] : { std::pair { "b4Gain", "loud" }, std::pair { "monitor", "Both" },
-                                     std::pair { "eqOn", "7" }, std::pair { "trim", "@1.5" } })
+    for (const auto& [key, text] :
+         {std::pair{"b4Gain", "loud"}, std::pair{"monitor", "Both"}, std::pair{"eqOn", "7"}, std::pair{"trim", "@1.5"}})
     {
         juce::String error;
         float normalised = 0.0f;

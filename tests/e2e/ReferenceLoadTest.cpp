@@ -91,8 +91,8 @@ void ReferenceLoadTest::checkPlaysInStepWithTheTimeline (bool offline, int refer
     }
     ASSERT_TRUE (settled) << "the saved reference never played exactly";
 
-    for (const juce::int64 position : { (juce::int64) 1000, (juce::int64) 50000, (juce::int64) referenceLength - 100,
-                                        (juce::int64) referenceLength * 3 + 777 })
+    for (const juce::int64 position : {(juce::int64) 1000, (juce::int64) 50000, (juce::int64) referenceLength - 100,
+                                       (juce::int64) referenceLength * 3 + 777})
     {
         SCOPED_TRACE ("position " + std::to_string (position));
         runner.getPlayHead().setPositionSamples (position);
@@ -112,7 +112,8 @@ void ReferenceLoadTest::checkPlaysInStepWithTheTimeline (bool offline, int refer
 
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < blockSize; ++i)
-                ASSERT_EQ (block.getSample (c, i), rampAt (position + i, c, referenceLength)) << "channel " << c << " sample " << i;
+                ASSERT_EQ (block.getSample (c, i), rampAt (position + i, c, referenceLength))
+                    << "channel " << c << " sample " << i;
     }
 }
 

@@ -6,9 +6,9 @@
 namespace
 {
 const std::pair<const char*, const char*> changedValues[] = {
-    { "monitor", "Reference" }, { "autoGain", "Off" },   { "trim", "-3.5" },  { "smoothing", "1/12 oct" },
-    { "tilt", "4.5 dB/oct" },   { "b1On", "Off" },       { "b3Gain", "-4.2" }, { "b4Freq", "1000" },
-    { "b4Gain", "6" },          { "b6Q", "2.5" },        { "b7Freq", "5000" }, { "b7Gain", "17.9" },
+    {"monitor", "Reference"}, {"autoGain", "Off"}, {"trim", "-3.5"},   {"smoothing", "1/12 oct"},
+    {"tilt", "4.5 dB/oct"},   {"b1On", "Off"},     {"b3Gain", "-4.2"}, {"b4Freq", "1000"},
+    {"b4Gain", "6"},          {"b6Q", "2.5"},      {"b7Freq", "5000"}, {"b7Gain", "17.9"},
 };
 } // namespace
 
@@ -24,7 +24,8 @@ TEST_F (StateTest, StateSavedInOneInstanceRestoresTheParametersInAnother)
 
     auto second = createInstance();
     ASSERT_NE (second, nullptr);
-    EXPECT_FALSE (HostedParameters::differences (plugin(), *second).isEmpty()) << "the second instance starts at defaults";
+    EXPECT_FALSE (HostedParameters::differences (plugin(), *second).isEmpty())
+        << "the second instance starts at defaults";
 
     state.restoreInto (*second);
     EXPECT_EQ (HostedParameters::differences (plugin(), *second).joinIntoString ("\n"), "");
@@ -134,11 +135,11 @@ TEST_F (StateTest, DamagedStateLeavesTheInstanceWorking)
     };
 
     const Case cases[] = {
-        { "random bytes as host state", HostedState (noise) },
-        { "random bytes as component state", withComponent (noise) },
-        { "truncated component state", withComponent (truncated) },
-        { "empty component state", withComponent (empty) },
-        { "plug-in XML with another root", wrongRoot },
+        {"random bytes as host state", HostedState (noise)},
+        {"random bytes as component state", withComponent (noise)},
+        {"truncated component state", withComponent (truncated)},
+        {"empty component state", withComponent (empty)},
+        {"plug-in XML with another root", wrongRoot},
     };
 
     for (const auto& c : cases)
@@ -202,8 +203,8 @@ TEST_F (StateTest, OutOfRangeValuesInStateAreClamped)
         const char* expectedText;
     };
 
-    for (const auto& c : { Case { "b4Gain", "1000", "18.0" }, Case { "b4Gain", "-1e30", "-18.0" },
-                           Case { "b4Freq", "0", "20.0" }, Case { "b4Q", "1e9", "10.00" } })
+    for (const auto& c : {Case{"b4Gain", "1000", "18.0"}, Case{"b4Gain", "-1e30", "-18.0"}, Case{"b4Freq", "0", "20.0"},
+                          Case{"b4Q", "1e9", "10.00"}})
     {
         const auto state = stateWithValue (plugin(), c.id, c.value);
         auto instance = createInstance();
@@ -224,8 +225,7 @@ TEST_F (StateTest, NonNumbersInStateNeverReachTheAudio)
         const char* value;
     };
 
-    for (const auto& c : { Case { "b4Gain", "nan" }, Case { "b4Freq", "inf" }, Case { "b4Q", "-inf" },
-                           Case { "b4Gain", "banana" } })
+    for (const auto& c : {Case{"b4Gain", "nan"}, Case{"b4Freq", "inf"}, Case{"b4Q", "-inf"}, Case{"b4Gain", "banana"}})
     {
         const auto state = stateWithValue (plugin(), c.id, c.value);
         auto instance = createInstance();

@@ -7,10 +7,10 @@ namespace StateFuzzInput
 {
 enum Target : uint8_t
 {
-    savedState = 0,     // AurelithProcessor::setStateInformation
-    spectrumBlob = 1,   // StateBlobs::readSpectrumBlob
-    loudnessBlob = 2,   // StateBlobs::readLoudnessBlob
-    dynamicsBlob = 3,   // StateBlobs::readDynamicsBlob
+    savedState = 0,   // AurelithProcessor::setStateInformation
+    spectrumBlob = 1, // StateBlobs::readSpectrumBlob
+    loudnessBlob = 2, // StateBlobs::readLoudnessBlob
+    dynamicsBlob = 3, // StateBlobs::readDynamicsBlob
     numTargets = 4
 };
 }

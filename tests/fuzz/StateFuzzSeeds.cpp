@@ -12,7 +12,8 @@
 // three blobs of the analysed one, each behind its target byte.
 namespace
 {
-void writeSeed (const juce::File& folder, const juce::String& name, StateFuzzInput::Target target, const juce::MemoryBlock& bytes)
+void writeSeed (const juce::File& folder, const juce::String& name, StateFuzzInput::Target target,
+                const juce::MemoryBlock& bytes)
 {
     juce::MemoryBlock seed;
     seed.append (&target, 1);
@@ -52,7 +53,7 @@ void playNoise (AurelithProcessor& processor, int seconds)
 
     processor.timerCallback();
 }
-}
+} // namespace
 
 int main (int argc, char** argv)
 {
@@ -83,9 +84,12 @@ int main (int argc, char** argv)
     }
     writeSeed (folder, "state-with-reference", StateFuzzInput::savedState, save (processor));
 
-    writeSeed (folder, "blob-spectrum", StateFuzzInput::spectrumBlob, StateBlobs::writeSpectrumBlob (processor.mixSpectrum));
-    writeSeed (folder, "blob-loudness", StateFuzzInput::loudnessBlob, StateBlobs::writeLoudnessBlob (processor.mixLoudness));
-    writeSeed (folder, "blob-dynamics", StateFuzzInput::dynamicsBlob, StateBlobs::writeDynamicsBlob (processor.mixDynamics));
+    writeSeed (folder, "blob-spectrum", StateFuzzInput::spectrumBlob,
+               StateBlobs::writeSpectrumBlob (processor.mixSpectrum));
+    writeSeed (folder, "blob-loudness", StateFuzzInput::loudnessBlob,
+               StateBlobs::writeLoudnessBlob (processor.mixLoudness));
+    writeSeed (folder, "blob-dynamics", StateFuzzInput::dynamicsBlob,
+               StateBlobs::writeDynamicsBlob (processor.mixDynamics));
 
     std::cout << "seeds written to " << folder.getFullPathName() << "\n";
     return 0;

@@ -29,7 +29,7 @@ void useRestoredState (AurelithProcessor& processor)
     juce::MemoryBlock saved;
     processor.getStateInformation (saved);
 }
-}
+} // namespace
 
 // libFuzzer's entry points, which it finds by these names.
 extern "C" int LLVMFuzzerInitialize (int*, char***);

@@ -12,4 +12,4 @@ struct Scope
     ~Scope();
     std::size_t count() const;
 };
-}
+} // namespace AllocationCounter

@@ -17,8 +17,8 @@ TEST (AudioThread, ProcessBlockNeverAllocatesWhileParametersMove)
 
     // A reference plays throughout, read the way the plug-in reads it: never waiting.
     const auto ramp = ReferenceTrackFixture::rampChannel (48000 * 3, false);
-    processor.onReferenceResult (ReferenceTrackFixture::makeTrack (processor.streamingThread, ramp, ramp, 48000.0,
-                                                                   "song.wav", 0), {});
+    processor.onReferenceResult (
+        ReferenceTrackFixture::makeTrack (processor.streamingThread, ramp, ramp, 48000.0, "song.wav", 0), {});
     processor.timerCallback();
 
     juce::AudioBuffer<float> buffer (2, 512);

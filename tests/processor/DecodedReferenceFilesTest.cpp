@@ -16,21 +16,22 @@ juce::File makeFileAged (const juce::File& folder, const juce::String& relativeP
     file.setLastModificationTime (juce::Time (juce::Time::currentTimeMillis() - ageMs));
     return file;
 }
-}
+} // namespace
 
 TEST (DecodedReferenceFiles, ConstructionDeletesOnlyStaleDecodedReferences)
 {
     const auto folder = platform::getDecodedReferenceFolder (true);
     ASSERT_TRUE (folder.isDirectory());
 
-    struct Case { const char* path; juce::int64 ageMs; bool survives; };
+    struct Case
+    {
+        const char* path;
+        juce::int64 ageMs;
+        bool survives;
+    };
     const Case cases[] = {
-        { "ref.wav", 49 * hourMs, false },
-        { "ref2.wav", 47 * hourMs, true },
-        { "refSong.wav", 100 * hourMs, false },
-        { "notes.wav", 100 * hourMs, true },
-        { "ref.txt", 100 * hourMs, true },
-        { "sub/ref.wav", 100 * hourMs, true },
+        {"ref.wav", 49 * hourMs, false},   {"ref2.wav", 47 * hourMs, true}, {"refSong.wav", 100 * hourMs, false},
+        {"notes.wav", 100 * hourMs, true}, {"ref.txt", 100 * hourMs, true}, {"sub/ref.wav", 100 * hourMs, true},
     };
 
     juce::Array<juce::File> files;
@@ -49,7 +50,9 @@ TEST (DecodedReferenceFiles, ConstructionDeletesOnlyStaleDecodedReferences)
 
 TEST (DecodedReferenceFiles, UnreadableTimeCountsAsEpoch)
 {
-    EXPECT_EQ (platform::getFileLastWriteTimeMs (juce::File::getCurrentWorkingDirectory().getChildFile ("no-such-file.wav")), 0);
+    EXPECT_EQ (
+        platform::getFileLastWriteTimeMs (juce::File::getCurrentWorkingDirectory().getChildFile ("no-such-file.wav")),
+        0);
 }
 
 TEST (Platform, FileNameIsTheTextAfterTheLastSeparator)

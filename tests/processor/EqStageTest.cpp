@@ -17,7 +17,8 @@ juce::AudioBuffer<float> noise (int channels, int frames, int seed = 1)
 
 bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int channel)
 {
-    return std::memcmp (a.getReadPointer (channel), b.getReadPointer (channel), sizeof (float) * (size_t) a.getNumSamples()) == 0;
+    return std::memcmp (a.getReadPointer (channel), b.getReadPointer (channel),
+                        sizeof (float) * (size_t) a.getNumSamples()) == 0;
 }
 
 // The plug-in refuses these layouts itself; the callback must still cope when a host forces one.
@@ -32,7 +33,7 @@ double responseDb (int type, double frequencyHz, double gainDb, double q, double
     const auto z1 = std::polar (1.0, -2.0 * juce::MathConstants<double>::pi * probeHz / sampleRate);
     return 20.0 * std::log10 (std::abs ((c.b0 + c.b1 * z1 + c.b2 * z1 * z1) / (1.0 + c.a1 * z1 + c.a2 * z1 * z1)));
 }
-}
+} // namespace
 
 TEST (EqStage, DefaultParametersLeaveAudioBitIdentical)
 {
@@ -40,7 +41,7 @@ TEST (EqStage, DefaultParametersLeaveAudioBitIdentical)
     processor.prepareToPlay (48000.0, 512);
 
     const auto input = noise (2, 48000);
-    for (int blockSize : { 512, 100, 1, 4096 })
+    for (int blockSize : {512, 100, 1, 4096})
     {
         auto output = input;
         processInBlocks (processor, output, blockSize);
@@ -51,16 +52,21 @@ TEST (EqStage, DefaultParametersLeaveAudioBitIdentical)
 
 TEST (EqStage, PlusSixDbBandsMatchTheirDesignedResponse)
 {
-    struct Band { int displayBand; const char* prefix; float frequencyHz, q; };
-    const Band bands[] = {
-        { 0, "b1", 120.0f, 0.71f },  // low shelf
-        { 3, "b4", 1000.0f, 1.0f },  // bell
-        { 5, "b7", 6000.0f, 2.0f },  // bell carried by parameter number 7
-        { 6, "b6", 8000.0f, 0.71f }, // high shelf carried by parameter number 6
+    struct Band
+    {
+        int displayBand;
+        const char* prefix;
+        float frequencyHz, q;
     };
-    const double probes[] = { 40.0, 120.0, 500.0, 1000.0, 3000.0, 6000.0, 8000.0, 15000.0 };
+    const Band bands[] = {
+        {0, "b1", 120.0f, 0.71f},  // low shelf
+        {3, "b4", 1000.0f, 1.0f},  // bell
+        {5, "b7", 6000.0f, 2.0f},  // bell carried by parameter number 7
+        {6, "b6", 8000.0f, 0.71f}, // high shelf carried by parameter number 6
+    };
+    const double probes[] = {40.0, 120.0, 500.0, 1000.0, 3000.0, 6000.0, 8000.0, 15000.0};
 
-    for (int sampleRate : { 44100, 48000, 96000 })
+    for (int sampleRate : {44100, 48000, 96000})
     {
         for (const auto& band : bands)
         {
@@ -78,9 +84,11 @@ TEST (EqStage, PlusSixDbBandsMatchTheirDesignedResponse)
                 auto buffer = TestSignals::stereoBuffer (sine);
                 processInBlocks (processor, buffer, 512);
 
-                const double measuredDb = TestSignals::gainToDb (amplitudeAt (buffer.getReadPointer (1), settle, probe, sampleRate)
-                                                                 / amplitudeAt (sine.data(), settle, probe, sampleRate));
-                const double expectedDb = responseDb (eqBandType (band.displayBand), band.frequencyHz, 6.0, band.q, sampleRate, probe);
+                const double measuredDb =
+                    TestSignals::gainToDb (amplitudeAt (buffer.getReadPointer (1), settle, probe, sampleRate) /
+                                           amplitudeAt (sine.data(), settle, probe, sampleRate));
+                const double expectedDb =
+                    responseDb (eqBandType (band.displayBand), band.frequencyHz, 6.0, band.q, sampleRate, probe);
                 EXPECT_NEAR (measuredDb, expectedDb, 0.01) << probe << " Hz";
             }
         }
@@ -90,7 +98,7 @@ TEST (EqStage, PlusSixDbBandsMatchTheirDesignedResponse)
 TEST (EqStage, ChannelLayouts)
 {
     // Mono filters its one channel; with more than two channels only the first two are filtered.
-    for (int channels : { 1, 2, 4 })
+    for (int channels : {1, 2, 4})
     {
         SCOPED_TRACE (channels);
         AnyLayoutProcessor processor;
@@ -136,7 +144,7 @@ TEST (EqStage, SurplusOutputsAreCleared)
 TEST (EqStage, AnEmptyBlockChangesNothing)
 {
     AurelithProcessor withEmptyBlock, twin;
-    for (auto* processor : { &withEmptyBlock, &twin })
+    for (auto* processor : {&withEmptyBlock, &twin})
     {
         setParameter (*processor, "b4Gain", 6.0f);
         processor->prepareToPlay (48000.0, 512);
@@ -165,7 +173,7 @@ TEST (EqStage, AnEmptyBlockChangesNothing)
 
 TEST (EqStage, SwitchingTheEqOffRampsTheGainInSubBlockSteps)
 {
-    for (double sampleRate : { 44100.0, 48000.0 })
+    for (double sampleRate : {44100.0, 48000.0})
     {
         SCOPED_TRACE (sampleRate);
         AurelithProcessor processor;
@@ -208,7 +216,7 @@ TEST (EqStage, BlockSizeDoesNotChangeTheResultAtSubBlockBoundaries)
     };
 
     const auto reference = run (96);
-    for (int blockSize : { 32, 480, 9600 })
+    for (int blockSize : {32, 480, 9600})
     {
         const auto other = run (blockSize);
         EXPECT_TRUE (identical (reference, other, 0)) << blockSize;

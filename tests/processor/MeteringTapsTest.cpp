@@ -24,23 +24,25 @@ struct Drained
 Drained drain (StereoFifo& fifo)
 {
     Drained d;
-    fifo.readAll ([&d] (const float* l, const float* r, int n)
-                  {
-                      d.left.insert (d.left.end(), l, l + n);
-                      d.right.insert (d.right.end(), r, r + n);
-                  });
+    fifo.readAll (
+        [&d] (const float* l, const float* r, int n)
+        {
+            d.left.insert (d.left.end(), l, l + n);
+            d.right.insert (d.right.end(), r, r + n);
+        });
     return d;
 }
 
 Drained drain (TimedStereoFifo& fifo, std::vector<juce::int64>& positions)
 {
     Drained d;
-    while (fifo.readBlock ([&] (const float* l, const float* r, int n, juce::int64 position)
-                           {
-                               positions.push_back (position);
-                               d.left.insert (d.left.end(), l, l + n);
-                               d.right.insert (d.right.end(), r, r + n);
-                           }))
+    while (fifo.readBlock (
+        [&] (const float* l, const float* r, int n, juce::int64 position)
+        {
+            positions.push_back (position);
+            d.left.insert (d.left.end(), l, l + n);
+            d.right.insert (d.right.end(), r, r + n);
+        }))
     {
     }
     return d;
@@ -70,7 +72,7 @@ std::vector<double> offlineBlockEnergies (const juce::AudioBuffer<float>& audio,
     }
     return energies;
 }
-}
+} // namespace
 
 TEST (MeteringTaps, SpectrumTapIsBeforeTheEqAndDynamicsAndLoudnessAfterIt)
 {
@@ -103,7 +105,8 @@ TEST (MeteringTaps, SpectrumTapIsBeforeTheEqAndDynamicsAndLoudnessAfterIt)
     const auto dynamics = drain (processor.dynamicsFifo, positions);
     ASSERT_EQ (dynamics.left.size(), (size_t) output.getNumSamples());
     EXPECT_EQ (std::memcmp (dynamics.left.data(), output.getReadPointer (0), dynamics.left.size() * sizeof (float)), 0);
-    EXPECT_EQ (std::memcmp (dynamics.right.data(), output.getReadPointer (1), dynamics.right.size() * sizeof (float)), 0);
+    EXPECT_EQ (std::memcmp (dynamics.right.data(), output.getReadPointer (1), dynamics.right.size() * sizeof (float)),
+               0);
     EXPECT_EQ (positions, expectedPositions);
 
     const auto expectedEnergies = offlineBlockEnergies (output, 2);

@@ -22,15 +22,20 @@ TEST (ProcessorShell, IdentityAndFixedAnswers)
 TEST (ProcessorShell, BusLayouts)
 {
     using Set = juce::AudioChannelSet;
-    struct Case { const char* what; Set in, out; bool accepted; };
+    struct Case
+    {
+        const char* what;
+        Set in, out;
+        bool accepted;
+    };
     const Case cases[] = {
-        { "stereo in, stereo out", Set::stereo(), Set::stereo(), true },
-        { "mono in, mono out", Set::mono(), Set::mono(), true },
-        { "stereo in, mono out", Set::stereo(), Set::mono(), false },
-        { "mono in, stereo out", Set::mono(), Set::stereo(), false },
-        { "no input, stereo out", Set::disabled(), Set::stereo(), false },
-        { "5.1 in, 5.1 out", Set::create5point1(), Set::create5point1(), false },
-        { "stereo in, no output", Set::stereo(), Set::disabled(), false },
+        {"stereo in, stereo out", Set::stereo(), Set::stereo(), true},
+        {"mono in, mono out", Set::mono(), Set::mono(), true},
+        {"stereo in, mono out", Set::stereo(), Set::mono(), false},
+        {"mono in, stereo out", Set::mono(), Set::stereo(), false},
+        {"no input, stereo out", Set::disabled(), Set::stereo(), false},
+        {"5.1 in, 5.1 out", Set::create5point1(), Set::create5point1(), false},
+        {"stereo in, no output", Set::stereo(), Set::disabled(), false},
     };
 
     AurelithProcessor processor;

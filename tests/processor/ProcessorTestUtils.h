@@ -39,4 +39,4 @@ inline double amplitudeAt (const float* samples, int start, double frequencyHz, 
     }
     return 2.0 * std::sqrt (re * re + im * im) / sampleRate;
 }
-}
+} // namespace ProcessorTestUtils

@@ -62,16 +62,20 @@ void giveTheAnalysersSomething (AurelithProcessor& processor)
 
 bool analysisIsEmpty (const AurelithProcessor& processor)
 {
-    return processor.mixSpectrum.frameCount == 0 && processor.refSpectrum.frameCount == 0
-           && ! processor.refSpectrum.hasSmoothedPower && processor.mixLoudness.blocks.empty()
-           && ! processor.mixDynamics.hasData && processor.mixDynamics.shortTermValues.empty();
+    return processor.mixSpectrum.frameCount == 0 && processor.refSpectrum.frameCount == 0 &&
+           ! processor.refSpectrum.hasSmoothedPower && processor.mixLoudness.blocks.empty() &&
+           ! processor.mixDynamics.hasData && processor.mixDynamics.shortTermValues.empty();
 }
-}
+} // namespace
 
 TEST (ProcessorTimer, TheFirstTickWithARateStartsTheAnalysisAtThatRate)
 {
-    struct Case { double sampleRate; int blockLength; };
-    const Case cases[] = { { 48000.0, 4800 }, { 44100.0, 4410 } };
+    struct Case
+    {
+        double sampleRate;
+        int blockLength;
+    };
+    const Case cases[] = {{48000.0, 4800}, {44100.0, 4410}};
 
     for (const auto& c : cases)
     {
@@ -94,8 +98,12 @@ TEST (ProcessorTimer, TheFirstTickWithARateStartsTheAnalysisAtThatRate)
 
 TEST (ProcessorTimer, OnlyARateChangeOfMoreThanHalfAHertzResetsTheAnalysis)
 {
-    struct Case { double change; bool resets; };
-    const Case cases[] = { { 0.4, false }, { -0.4, false }, { 0.5, false }, { 0.6, true }, { -0.6, true } };
+    struct Case
+    {
+        double change;
+        bool resets;
+    };
+    const Case cases[] = {{0.4, false}, {-0.4, false}, {0.5, false}, {0.6, true}, {-0.6, true}};
 
     for (const auto& c : cases)
     {
@@ -173,18 +181,18 @@ TEST (ProcessorTimer, AutomaticGainMatchesTheLoudnessDifferenceWithinThirtyDecib
         const char* name;
         bool withReference;
         double mixLufs, refLufs;
-        int numEnergies;       // numEnergies - 3 gated blocks
+        int numEnergies; // numEnergies - 3 gated blocks
         bool matched;
         float gainDb;
     };
     const Case cases[] = {
-        { "mix 5 dB quieter", true, -14.0, -9.0, 33, true, -5.0f },
-        { "clamped below", true, -60.0, -10.0, 33, true, -30.0f },
-        { "clamped above", true, -5.0, -40.0, 33, true, 30.0f },
-        { "29 gated blocks", true, -14.0, -9.0, 32, false, 0.0f },
-        { "no reference", false, -14.0, -9.0, 40, false, 0.0f },
-        { "reference not measured", true, -14.0, -std::numeric_limits<double>::infinity(), 40, false, 0.0f },
-        { "mix below the gate", true, -75.0, -9.0, 40, false, 0.0f },
+        {"mix 5 dB quieter", true, -14.0, -9.0, 33, true, -5.0f},
+        {"clamped below", true, -60.0, -10.0, 33, true, -30.0f},
+        {"clamped above", true, -5.0, -40.0, 33, true, 30.0f},
+        {"29 gated blocks", true, -14.0, -9.0, 32, false, 0.0f},
+        {"no reference", false, -14.0, -9.0, 40, false, 0.0f},
+        {"reference not measured", true, -14.0, -std::numeric_limits<double>::infinity(), 40, false, 0.0f},
+        {"mix below the gate", true, -75.0, -9.0, 40, false, 0.0f},
     };
 
     for (const auto& c : cases)
@@ -252,7 +260,7 @@ TEST (ProcessorTimer, ResetAnalysisKeepsTheLastMatchUntilThirtyNewBlocksExist)
 
 TEST (ProcessorTimer, AClearDropsTheReferenceAndItsMeasurementsWithOrWithoutOne)
 {
-    for (const bool withReference : { true, false })
+    for (const bool withReference : {true, false})
     {
         AurelithProcessor processor;
         processor.prepareToPlay (rate, 512);
@@ -332,12 +340,13 @@ TEST (ProcessorTimer, ATickWhileAHostThreadHoldsTheAnalysisLockStillHandsOverAnd
     // tick to wait for the lock, the holder would give up after its bound and the test fail.
     juce::WaitableEvent locked, released;
     bool releasedInTime = false;
-    std::thread host ([&]
-    {
-        const juce::ScopedLock lock (processor.analysisLock);
-        locked.signal();
-        releasedInTime = released.wait (120000);
-    });
+    std::thread host (
+        [&]
+        {
+            const juce::ScopedLock lock (processor.analysisLock);
+            locked.signal();
+            releasedInTime = released.wait (120000);
+        });
     ASSERT_TRUE (locked.wait (120000));
 
     processor.timerCallback();

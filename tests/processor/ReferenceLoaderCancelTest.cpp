@@ -18,7 +18,7 @@ juce::File longLoad()
 juce::File shortFile (const juce::String& name)
 {
     juce::WavAudioFormat wav;
-    return writeWithJuce (wav, name, { TestSignals::sine (440.0, 44100.0, 20000, 0.5) }, 44100.0, 16);
+    return writeWithJuce (wav, name, {TestSignals::sine (440.0, 44100.0, 20000, 0.5)}, 44100.0, 16);
 }
 
 // Waits until the running load has created its decoded file, so that a cancellation really
@@ -34,7 +34,7 @@ bool waitForDecodedFile (int timeoutMs = 20000)
     }
     return true;
 }
-}
+} // namespace
 
 // A second load during a load cancels the first: only the second's result arrives, and the
 // first job's partly written file is gone.
@@ -112,7 +112,7 @@ TEST (ReferenceLoaderCancel, DestroyingTheProcessorDuringALoadLeavesNoFile)
 TEST (ReferenceLoaderCancel, TwoHundredRapidCyclesLeaveNothingBehind)
 {
     useFreshTemporaryFolder();
-    const juce::File files[] = { shortFile ("a.wav"), shortFile ("b.wav"), longLoad() };
+    const juce::File files[] = {shortFile ("a.wav"), shortFile ("b.wav"), longLoad()};
 
     AurelithProcessor processor;
     processor.prepareToPlay (hostRate, 512);
@@ -122,11 +122,22 @@ TEST (ReferenceLoaderCancel, TwoHundredRapidCyclesLeaveNothingBehind)
     {
         switch (random.nextInt (5))
         {
-            case 0: processor.loadReference (files[0]); break;
-            case 1: processor.loadReference (files[1]); break;
-            case 2: processor.loadReference (files[2]); break;
-            case 3: processor.clearReference(); break;
-            default: processor.loadReference (files[random.nextInt (3)]); processor.clearReference(); break;
+            case 0:
+                processor.loadReference (files[0]);
+                break;
+            case 1:
+                processor.loadReference (files[1]);
+                break;
+            case 2:
+                processor.loadReference (files[2]);
+                break;
+            case 3:
+                processor.clearReference();
+                break;
+            default:
+                processor.loadReference (files[random.nextInt (3)]);
+                processor.clearReference();
+                break;
         }
 
         if (random.nextBool())

@@ -34,16 +34,20 @@ TEST (ReferenceLoaderErrors, MissingUnreadableAndEmptyFiles)
     }
 
     juce::WavAudioFormat wav;
-    const auto noSamples = writeWithJuce (wav, "empty.wav", { std::vector<float>() }, 48000.0, 16);
+    const auto noSamples = writeWithJuce (wav, "empty.wav", {std::vector<float>()}, 48000.0, 16);
     const auto text = "this is not audio, whatever its name says. " + juce::String::repeatedString ("la ", 400);
 
-    struct Case { juce::File file; const char* code; };
+    struct Case
+    {
+        juce::File file;
+        const char* code;
+    };
     const Case cases[] = {
-        { writeBytes ("text.wav", juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8())), "errOpen" },
-        { writeBytes ("text.mp3", juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8())), "errOpen" },
-        { writeBytes ("zero-bytes.wav", {}), "errOpen" },
+        {writeBytes ("text.wav", juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8())), "errOpen"},
+        {writeBytes ("text.mp3", juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8())), "errOpen"},
+        {writeBytes ("zero-bytes.wav", {}), "errOpen"},
 
-        { noSamples, "errEmpty" },
+        {noSamples, "errEmpty"},
     };
 
     for (const auto& c : cases)
@@ -69,9 +73,9 @@ TEST (ReferenceLoaderErrors, ThirtyMinutesIsTheLimit)
     std::vector<float> samples ((size_t) limitFrames + 1, 0.0f);
     for (size_t i = 0; i < samples.size(); i += 97)
         samples[i] = 0.25f;
-    const auto tooLong = writeWithJuce (wav, "too-long.wav", { samples }, rate, 16);
+    const auto tooLong = writeWithJuce (wav, "too-long.wav", {samples}, rate, 16);
     samples.pop_back();
-    const auto atLimit = writeWithJuce (wav, "at-limit.wav", { samples }, rate, 16);
+    const auto atLimit = writeWithJuce (wav, "at-limit.wav", {samples}, rate, 16);
 
     AurelithProcessor processor; // unprepared: the file is copied at its own rate
 
@@ -101,21 +105,29 @@ TEST (ReferenceLoaderErrors, DamagedAndHostileFilesEndCleanly)
     juce::FlacAudioFormat flac;
     juce::OggVorbisAudioFormat ogg;
 
-    struct Source { const char* extension; juce::File file; };
-    std::vector<Source> sources = {
-        { ".wav", writeWithJuce (wav, "valid.wav", { left, right }, 44100.0, 16) },
-        { ".aiff", writeWithJuce (aiff, "valid.aiff", { left, right }, 44100.0, 16) },
-        { ".flac", writeWithJuce (flac, "valid.flac", { left, right }, 44100.0, 16) },
-        { ".ogg", writeWithJuce (ogg, "valid.ogg", { left, right }, 44100.0, 16, 4) },
+    struct Source
+    {
+        const char* extension;
+        juce::File file;
     };
-    const auto mp3 = writeMp3 ("valid.mp3", { left, right }, 44100.0);
+    std::vector<Source> sources = {
+        {".wav", writeWithJuce (wav, "valid.wav", {left, right}, 44100.0, 16)},
+        {".aiff", writeWithJuce (aiff, "valid.aiff", {left, right}, 44100.0, 16)},
+        {".flac", writeWithJuce (flac, "valid.flac", {left, right}, 44100.0, 16)},
+        {".ogg", writeWithJuce (ogg, "valid.ogg", {left, right}, 44100.0, 16, 4)},
+    };
+    const auto mp3 = writeMp3 ("valid.mp3", {left, right}, 44100.0);
     if (mp3.existsAsFile())
-        sources.push_back ({ ".mp3", mp3 });
+        sources.push_back ({".mp3", mp3});
     else
         reportMissingMp3Encoder ("damaged MP3 files went untested");
 
     using Damage = std::function<void (juce::MemoryBlock&, const juce::String& extension)>;
-    struct Variant { const char* name; Damage damage; };
+    struct Variant
+    {
+        const char* name;
+        Damage damage;
+    };
 
     const auto randomise = [] (juce::MemoryBlock& block, size_t from, int oneIn, juce::int64 seed)
     {
@@ -126,79 +138,85 @@ TEST (ReferenceLoaderErrors, DamagedAndHostileFilesEndCleanly)
     };
 
     const Variant variants[] = {
-        { "truncated-half", [] (juce::MemoryBlock& b, const juce::String&) { b.setSize (b.getSize() / 2); } },
-        { "truncated-100", [] (juce::MemoryBlock& b, const juce::String&) { b.setSize (juce::jmin ((size_t) 100, b.getSize())); } },
-        { "truncated-12", [] (juce::MemoryBlock& b, const juce::String&) { b.setSize (12); } },
-        { "corrupt-sparse", [&] (juce::MemoryBlock& b, const juce::String&) { randomise (b, b.getSize() / 4, 50, 21); } },
-        { "corrupt-dense", [&] (juce::MemoryBlock& b, const juce::String&) { randomise (b, 16, 3, 22); } },
-        { "garbage-after-header", [&] (juce::MemoryBlock& b, const juce::String&)
-          {
-              b.setSize (juce::jmin ((size_t) 4096, b.getSize()));
-              randomise (b, 64, 1, 23);
-          } },
-        { "huge-sizes", [] (juce::MemoryBlock& b, const juce::String& extension)
-          {
-              if (extension == ".wav")
-              {
-                  putLittle (b, 4, 0xfffffff0u, 4);
-                  putLittle (b, findChunk (b, "data") + 4, 0xfffffff0u, 4);
-              }
-              else if (extension == ".aiff")
-              {
-                  putBig (b, findChunk (b, "COMM") + 10, 0x7fffffffu, 4); // sample frames
-                  putBig (b, findChunk (b, "SSND") + 4, 0x7ffffff0u, 4);
-              }
-              else if (extension == ".flac")
-              {
-                  // STREAMINFO's 36-bit total sample count: the low nibble of byte 21, then bytes 22 to 25.
-                  b[21] = (char) (b[21] | 0x0f);
-                  putBig (b, 22, 0xffffffffu, 4);
-              }
-              else
-              {
-                  for (size_t i = 20; i < b.getSize(); i += 7)
-                      b[(int) i] = (char) 0xff;
-              }
-          } },
-        { "zero-channels", [] (juce::MemoryBlock& b, const juce::String& extension)
-          {
-              if (extension == ".wav")
-                  putBig (b, findChunk (b, "fmt ") + 10, 0, 2);
-              else if (extension == ".aiff")
-                  putBig (b, findChunk (b, "COMM") + 8, 0, 2);
-              else if (extension == ".ogg")
-                  b[28 + 11] = 0; // the identification header's channel count
-              else if (extension == ".flac")
-                  b[20] = (char) (b[20] & 0xf1); // STREAMINFO's channels - 1 = 0: a stereo stream claiming mono
-              else
-                  b[3] = (char) (b[3] | 0xc0); // first MP3 frame header: single channel
-          } },
-        { "many-channels", [] (juce::MemoryBlock& b, const juce::String& extension)
-          {
-              if (extension == ".wav")
-                  putBig (b, findChunk (b, "fmt ") + 10, 0xffff, 2);
-              else if (extension == ".aiff")
-                  putBig (b, findChunk (b, "COMM") + 8, 0x7fff, 2);
-              else if (extension == ".ogg")
-                  b[28 + 11] = (char) 255;
-          } },
-        { "extreme-rate", [] (juce::MemoryBlock& b, const juce::String& extension)
-          {
-              if (extension == ".wav")
-              {
-                  putLittle (b, findChunk (b, "fmt ") + 12, 0x7ffffff0u, 4);
-                  putLittle (b, findChunk (b, "data") + 4, 0x7ffffff0u, 4);
-              }
-              else if (extension == ".aiff")
-              {
-                  putBig (b, findChunk (b, "COMM") + 16, 0x7fff, 2); // 80-bit rate: infinity or NaN
-              }
-              else if (extension == ".flac")
-              {
-                  putBig (b, 18, 0, 2); // STREAMINFO's 20-bit sample rate: 0
-                  b[20] = (char) (b[20] & 0x0f);
-              }
-          } },
+        {"truncated-half", [] (juce::MemoryBlock& b, const juce::String&) { b.setSize (b.getSize() / 2); }},
+        {"truncated-100",
+         [] (juce::MemoryBlock& b, const juce::String&) { b.setSize (juce::jmin ((size_t) 100, b.getSize())); }},
+        {"truncated-12", [] (juce::MemoryBlock& b, const juce::String&) { b.setSize (12); }},
+        {"corrupt-sparse", [&] (juce::MemoryBlock& b, const juce::String&) { randomise (b, b.getSize() / 4, 50, 21); }},
+        {"corrupt-dense", [&] (juce::MemoryBlock& b, const juce::String&) { randomise (b, 16, 3, 22); }},
+        {"garbage-after-header",
+         [&] (juce::MemoryBlock& b, const juce::String&)
+         {
+             b.setSize (juce::jmin ((size_t) 4096, b.getSize()));
+             randomise (b, 64, 1, 23);
+         }},
+        {"huge-sizes",
+         [] (juce::MemoryBlock& b, const juce::String& extension)
+         {
+             if (extension == ".wav")
+             {
+                 putLittle (b, 4, 0xfffffff0u, 4);
+                 putLittle (b, findChunk (b, "data") + 4, 0xfffffff0u, 4);
+             }
+             else if (extension == ".aiff")
+             {
+                 putBig (b, findChunk (b, "COMM") + 10, 0x7fffffffu, 4); // sample frames
+                 putBig (b, findChunk (b, "SSND") + 4, 0x7ffffff0u, 4);
+             }
+             else if (extension == ".flac")
+             {
+                 // STREAMINFO's 36-bit total sample count: the low nibble of byte 21, then bytes 22 to 25.
+                 b[21] = (char) (b[21] | 0x0f);
+                 putBig (b, 22, 0xffffffffu, 4);
+             }
+             else
+             {
+                 for (size_t i = 20; i < b.getSize(); i += 7)
+                     b[(int) i] = (char) 0xff;
+             }
+         }},
+        {"zero-channels",
+         [] (juce::MemoryBlock& b, const juce::String& extension)
+         {
+             if (extension == ".wav")
+                 putBig (b, findChunk (b, "fmt ") + 10, 0, 2);
+             else if (extension == ".aiff")
+                 putBig (b, findChunk (b, "COMM") + 8, 0, 2);
+             else if (extension == ".ogg")
+                 b[28 + 11] = 0; // the identification header's channel count
+             else if (extension == ".flac")
+                 b[20] = (char) (b[20] & 0xf1); // STREAMINFO's channels - 1 = 0: a stereo stream claiming mono
+             else
+                 b[3] = (char) (b[3] | 0xc0); // first MP3 frame header: single channel
+         }},
+        {"many-channels",
+         [] (juce::MemoryBlock& b, const juce::String& extension)
+         {
+             if (extension == ".wav")
+                 putBig (b, findChunk (b, "fmt ") + 10, 0xffff, 2);
+             else if (extension == ".aiff")
+                 putBig (b, findChunk (b, "COMM") + 8, 0x7fff, 2);
+             else if (extension == ".ogg")
+                 b[28 + 11] = (char) 255;
+         }},
+        {"extreme-rate",
+         [] (juce::MemoryBlock& b, const juce::String& extension)
+         {
+             if (extension == ".wav")
+             {
+                 putLittle (b, findChunk (b, "fmt ") + 12, 0x7ffffff0u, 4);
+                 putLittle (b, findChunk (b, "data") + 4, 0x7ffffff0u, 4);
+             }
+             else if (extension == ".aiff")
+             {
+                 putBig (b, findChunk (b, "COMM") + 16, 0x7fff, 2); // 80-bit rate: infinity or NaN
+             }
+             else if (extension == ".flac")
+             {
+                 putBig (b, 18, 0, 2); // STREAMINFO's 20-bit sample rate: 0
+                 b[20] = (char) (b[20] & 0x0f);
+             }
+         }},
     };
 
     AurelithProcessor processor;
@@ -218,8 +236,8 @@ TEST (ReferenceLoaderErrors, DamagedAndHostileFilesEndCleanly)
             const auto file = writeBytes (name, bytes);
 
             const auto status = loadAndWait (processor, file, 60000);
-            EXPECT_TRUE (status.code == "loaded" || status.code == "errOpen" || status.code == "errEmpty"
-                         || status.code == "errTooLong")
+            EXPECT_TRUE (status.code == "loaded" || status.code == "errOpen" || status.code == "errEmpty" ||
+                         status.code == "errTooLong")
                 << status.code;
             EXPECT_FALSE (processor.loadingReference.load());
 

@@ -9,7 +9,7 @@
 #include <functional>
 
 #ifndef _WIN32
- #include <sys/stat.h>
+#include <sys/stat.h>
 #endif
 
 using namespace LoaderFixtures;
@@ -22,7 +22,7 @@ constexpr juce::uint32 twentyNineMinutes = 29u * 60u * 48000u;
 
 std::vector<std::vector<float>> noise (int frames)
 {
-    return { TestSignals::whiteNoise (frames, 0.5, 31), TestSignals::whiteNoise (frames, 0.5, 32) };
+    return {TestSignals::whiteNoise (frames, 0.5, 31), TestSignals::whiteNoise (frames, 0.5, 32)};
 }
 
 juce::File sourceWith (juce::AudioFormat& format, const juce::String& name, int bits, double rate = hostRate,
@@ -68,7 +68,8 @@ int firstFlacFrame (const juce::MemoryBlock& block)
     for (bool last = false; ! last;)
     {
         last = (block[at] & 0x80) != 0;
-        const int length = ((juce::uint8) block[at + 1] << 16) | ((juce::uint8) block[at + 2] << 8) | (juce::uint8) block[at + 3];
+        const int length =
+            ((juce::uint8) block[at + 1] << 16) | ((juce::uint8) block[at + 2] << 8) | (juce::uint8) block[at + 3];
         at += 4 + length;
     }
     return at;
@@ -98,8 +99,8 @@ juce::File lameEncode (const juce::String& name, const std::vector<std::vector<f
 // that granule by about 2^11, far beyond anything MPEG audio of a real song holds.
 juce::MemoryBlock withMaximalGlobalGain (juce::MemoryBlock bytes)
 {
-    static const int bitrates[] = { 0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320 };
-    static const int rates[] = { 44100, 48000, 32000 };
+    static const int bitrates[] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+    static const int rates[] = {44100, 48000, 32000};
     auto* b = static_cast<juce::uint8*> (bytes.getData());
 
     for (size_t at = 0; at + 12 < bytes.getSize();)
@@ -122,7 +123,7 @@ juce::AudioBuffer<float> decodedSamples (AurelithProcessor& processor)
         return {};
     return readWhole (processor.currentReference->tempFile);
 }
-}
+} // namespace
 
 // Each file loads as what it holds, not what its header or its name claims: lengths beyond the
 // data are cut to it, a header with no data after it is empty, the decoder follows the file's
@@ -135,7 +136,8 @@ TEST (ReferenceLoaderHostile, FilesLoadAsWhatTheyHoldNotAsTheirHeadersClaim)
     juce::AiffAudioFormat aiff;
     juce::FlacAudioFormat flac;
 
-    const auto edited = [] (const juce::File& file, const juce::String& name, std::function<void (juce::MemoryBlock&)> edit)
+    const auto edited =
+        [] (const juce::File& file, const juce::String& name, std::function<void (juce::MemoryBlock&)> edit)
     {
         auto bytes = bytesOf (file);
         edit (bytes);
@@ -161,48 +163,64 @@ TEST (ReferenceLoaderHostile, FilesLoadAsWhatTheyHoldNotAsTheirHeadersClaim)
     };
 
     std::vector<Case> cases = {
-        { "WAV claiming 29 minutes", edited (wav16, "claims-29-min.wav", [] (juce::MemoryBlock& b)
-          { putLittle (b, findChunk (b, "data") + 4, twentyNineMinutes * 4u, 4); }), "loaded", sourceFrames },
-        { "WAV claiming 0xFFFFFFF0 bytes", edited (wav16, "claims-4-gb.wav", [] (juce::MemoryBlock& b)
-          {
-              putLittle (b, 4, 0xfffffff0u, 4);
-              putLittle (b, findChunk (b, "data") + 4, 0xfffffff0u, 4);
-          }), "loaded", sourceFrames },
-        { "RF64 whose ds64 claims 29 minutes", writeRf64 ("claims-29-min.rf64.wav", sourceFrames, twentyNineMinutes),
-          "loaded", sourceFrames },
-        { "AIFF claiming 29 minutes", edited (aiff16, "claims-29-min.aiff", [] (juce::MemoryBlock& b)
-          {
-              putBig (b, findChunk (b, "COMM") + 10, twentyNineMinutes, 4);
-              putBig (b, findChunk (b, "SSND") + 4, twentyNineMinutes * 4u + 8u, 4);
-          }), "loaded", sourceFrames },
-        { "FLAC whose STREAMINFO claims 29 minutes", edited (flac16, "claims-29-min.flac", [] (juce::MemoryBlock& b)
-          {
-              b[21] = (char) (b[21] & 0xf0);
-              putBig (b, 22, twentyNineMinutes, 4);
-          }), "loaded", sourceFrames },
-        { "WAV cut after its header", edited (wav16, "header-only.wav", [] (juce::MemoryBlock& b)
-          { b.setSize ((size_t) findChunk (b, "data") + 8); }), "errEmpty" },
-        { "AIFF cut after its header", edited (aiff16, "header-only.aiff", [] (juce::MemoryBlock& b)
-          { b.setSize ((size_t) findChunk (b, "SSND") + 16); }), "errEmpty" },
-        { "FLAC cut after its header", edited (flac16, "header-only.flac", [] (juce::MemoryBlock& b)
-          { b.setSize ((size_t) firstFlacFrame (b)); }), "errEmpty" },
-        { "WAV named .mp3", edited (wav16, "wav-inside.mp3", [] (juce::MemoryBlock&) {}), "loaded", sourceFrames },
-        { "WAV named .txt", edited (wav16, "wav-inside.txt", [] (juce::MemoryBlock&) {}), "loaded", sourceFrames },
-        { "FLAC named .wav", edited (flac16, "flac-inside.wav", [] (juce::MemoryBlock&) {}), "loaded", sourceFrames },
-        { "random bytes named .mp3", writeBytes ("random.mp3", randomBytes), "errOpen" },
-        { "float WAV holding NaN and Inf", writeWithJuce (wav, "non-finite.wav", { withNonFinite }, hostRate, 32),
-          "loaded", sourceFrames },
-        { "WAV at 1 Hz", writeWithJuce (wav, "1-hz.wav", { std::vector<float> (1740, 0.1f) }, 1.0, 16), "errOpen" },
-        { "WAV at 999 Hz", sourceWith (wav, "999-hz.wav", 16, 999.0, 999), "errOpen" },
-        { "WAV at 768001 Hz", sourceWith (wav, "768001-hz.wav", 16, 768001.0, 7680), "errOpen" },
-        { "WAV at 1000 Hz", sourceWith (wav, "1000-hz.wav", 16, 1000.0, 2000), "loaded", sourceFrames },
-        { "WAV at 768000 Hz", sourceWith (wav, "768000-hz.wav", 16, 768000.0, 16 * 6000), "loaded", 6000 },
+        {"WAV claiming 29 minutes",
+         edited (wav16, "claims-29-min.wav",
+                 [] (juce::MemoryBlock& b) { putLittle (b, findChunk (b, "data") + 4, twentyNineMinutes * 4u, 4); }),
+         "loaded", sourceFrames},
+        {"WAV claiming 0xFFFFFFF0 bytes",
+         edited (wav16, "claims-4-gb.wav",
+                 [] (juce::MemoryBlock& b)
+                 {
+                     putLittle (b, 4, 0xfffffff0u, 4);
+                     putLittle (b, findChunk (b, "data") + 4, 0xfffffff0u, 4);
+                 }),
+         "loaded", sourceFrames},
+        {"RF64 whose ds64 claims 29 minutes", writeRf64 ("claims-29-min.rf64.wav", sourceFrames, twentyNineMinutes),
+         "loaded", sourceFrames},
+        {"AIFF claiming 29 minutes",
+         edited (aiff16, "claims-29-min.aiff",
+                 [] (juce::MemoryBlock& b)
+                 {
+                     putBig (b, findChunk (b, "COMM") + 10, twentyNineMinutes, 4);
+                     putBig (b, findChunk (b, "SSND") + 4, twentyNineMinutes * 4u + 8u, 4);
+                 }),
+         "loaded", sourceFrames},
+        {"FLAC whose STREAMINFO claims 29 minutes",
+         edited (flac16, "claims-29-min.flac",
+                 [] (juce::MemoryBlock& b)
+                 {
+                     b[21] = (char) (b[21] & 0xf0);
+                     putBig (b, 22, twentyNineMinutes, 4);
+                 }),
+         "loaded", sourceFrames},
+        {"WAV cut after its header",
+         edited (wav16, "header-only.wav",
+                 [] (juce::MemoryBlock& b) { b.setSize ((size_t) findChunk (b, "data") + 8); }),
+         "errEmpty"},
+        {"AIFF cut after its header",
+         edited (aiff16, "header-only.aiff",
+                 [] (juce::MemoryBlock& b) { b.setSize ((size_t) findChunk (b, "SSND") + 16); }),
+         "errEmpty"},
+        {"FLAC cut after its header",
+         edited (flac16, "header-only.flac", [] (juce::MemoryBlock& b) { b.setSize ((size_t) firstFlacFrame (b)); }),
+         "errEmpty"},
+        {"WAV named .mp3", edited (wav16, "wav-inside.mp3", [] (juce::MemoryBlock&) {}), "loaded", sourceFrames},
+        {"WAV named .txt", edited (wav16, "wav-inside.txt", [] (juce::MemoryBlock&) {}), "loaded", sourceFrames},
+        {"FLAC named .wav", edited (flac16, "flac-inside.wav", [] (juce::MemoryBlock&) {}), "loaded", sourceFrames},
+        {"random bytes named .mp3", writeBytes ("random.mp3", randomBytes), "errOpen"},
+        {"float WAV holding NaN and Inf", writeWithJuce (wav, "non-finite.wav", {withNonFinite}, hostRate, 32),
+         "loaded", sourceFrames},
+        {"WAV at 1 Hz", writeWithJuce (wav, "1-hz.wav", {std::vector<float> (1740, 0.1f)}, 1.0, 16), "errOpen"},
+        {"WAV at 999 Hz", sourceWith (wav, "999-hz.wav", 16, 999.0, 999), "errOpen"},
+        {"WAV at 768001 Hz", sourceWith (wav, "768001-hz.wav", 16, 768001.0, 7680), "errOpen"},
+        {"WAV at 1000 Hz", sourceWith (wav, "1000-hz.wav", 16, 1000.0, 2000), "loaded", sourceFrames},
+        {"WAV at 768000 Hz", sourceWith (wav, "768000-hz.wav", 16, 768000.0, 16 * 6000), "loaded", 6000},
     };
 
-    const auto mp3 = lameEncode ("gain.mp3", noise (sourceFrames), hostRate, { "-b", "128" });
+    const auto mp3 = lameEncode ("gain.mp3", noise (sourceFrames), hostRate, {"-b", "128"});
     if (mp3.existsAsFile())
-        cases.push_back ({ "MP3 decoding far beyond full scale",
-                           writeBytes ("loud.mp3", withMaximalGlobalGain (bytesOf (mp3))), "errOpen" });
+        cases.push_back ({"MP3 decoding far beyond full scale",
+                          writeBytes ("loud.mp3", withMaximalGlobalGain (bytesOf (mp3))), "errOpen"});
     else
         reportMissingMp3Encoder ("an MP3 decoding beyond full scale went untested");
 
@@ -261,7 +279,7 @@ TEST (ReferenceLoaderHostile, Mp3sLoadToTheirRealEndWithoutTheEncodersGap)
     const auto quiet = TestSignals::sine (440.0, hostRate, half, 0.01);
     std::copy (quiet.begin(), quiet.end(), loudThenQuiet.begin() + half);
 
-    const auto untagged = lameEncode ("untagged-vbr.mp3", { loudThenQuiet }, hostRate, { "-V", "0", "-t" });
+    const auto untagged = lameEncode ("untagged-vbr.mp3", {loudThenQuiet}, hostRate, {"-V", "0", "-t"});
     if (! untagged.existsAsFile())
     {
         reportMissingMp3Encoder ("MP3 lengths went untested");
@@ -283,7 +301,7 @@ TEST (ReferenceLoaderHostile, Mp3sLoadToTheirRealEndWithoutTheEncodersGap)
         sample = state = 0.97f * state + 0.03f * 4.0f * sample;
     const auto musicRms = TestSignals::rms (music.data(), 0, (int) music.size());
 
-    const auto tagged = lameEncode ("lame-320.mp3", { music }, hostRate, { "-b", "320" });
+    const auto tagged = lameEncode ("lame-320.mp3", {music}, hostRate, {"-b", "320"});
     ASSERT_TRUE (tagged.existsAsFile());
 
     ASSERT_EQ (loadAndWait (processor, tagged).code, "loaded");
@@ -363,17 +381,21 @@ TEST (ReferenceLoaderHostile, ARefusedDecodedFolderNamesItsReasonInTheStatus)
     };
 
     const Case cases[] = {
-        { "a file in its place", [] (const juce::File& folder) { return folder.replaceWithText ("x"); }, "is not a folder" },
-        { "a link in its place", [] (const juce::File& folder)
-          {
-              const auto elsewhere = folder.getSiblingFile ("elsewhere");
-              elsewhere.createDirectory();
-              return platform::createSymbolicLink (elsewhere, folder);
-          }, "is a link" },
+        {"a file in its place", [] (const juce::File& folder) { return folder.replaceWithText ("x"); },
+         "is not a folder"},
+        {"a link in its place",
+         [] (const juce::File& folder)
+         {
+             const auto elsewhere = folder.getSiblingFile ("elsewhere");
+             elsewhere.createDirectory();
+             return platform::createSymbolicLink (elsewhere, folder);
+         },
+         "is a link"},
 #ifndef _WIN32
-        { "a folder open to others", [] (const juce::File& folder)
-          { return folder.createDirectory() && chmod (folder.getFullPathName().toRawUTF8(), 0777) == 0; },
-          "is open to other users" },
+        {"a folder open to others",
+         [] (const juce::File& folder)
+         { return folder.createDirectory() && chmod (folder.getFullPathName().toRawUTF8(), 0777) == 0; },
+         "is open to other users"},
 #endif
     };
 
@@ -437,8 +459,12 @@ TEST (ReferenceLoaderHostile, InstancesLoadingAtOnceGetFilesOfTheirOwn)
 // clearing the reference ends the job before the cancel time runs out.
 TEST (ReferenceLoaderHostile, ConversionsAtExtremeRatiosStopWhenCancelled)
 {
-    struct Case { const char* name; int fileRate; };
-    const Case cases[] = { { "1000 Hz to 768 kHz (polyphase)", 1000 }, { "1001 Hz to 768 kHz (interpolator)", 1001 } };
+    struct Case
+    {
+        const char* name;
+        int fileRate;
+    };
+    const Case cases[] = {{"1000 Hz to 768 kHz (polyphase)", 1000}, {"1001 Hz to 768 kHz (interpolator)", 1001}};
 
     for (const auto& c : cases)
     {
@@ -474,11 +500,17 @@ TEST (ReferenceLoaderHostile, TheInterpolatorPathKeepsTheLevel)
     useFreshTemporaryFolder();
     juce::WavAudioFormat wav;
 
-    struct Case { const char* name; double fileRate; double host; double frequency; };
+    struct Case
+    {
+        const char* name;
+        double fileRate;
+        double host;
+        double frequency;
+    };
     const Case cases[] = {
-        { "440 Hz at 767999 Hz into 48 kHz", 767999.0, 48000.0, 440.0 },
-        { "440 Hz at 705601 Hz into 44.1 kHz", 705601.0, 44100.0, 440.0 },
-        { "1 kHz at 11025 Hz into 96 kHz", 11025.0, 96000.0, 1000.0 },
+        {"440 Hz at 767999 Hz into 48 kHz", 767999.0, 48000.0, 440.0},
+        {"440 Hz at 705601 Hz into 44.1 kHz", 705601.0, 44100.0, 440.0},
+        {"1 kHz at 11025 Hz into 96 kHz", 11025.0, 96000.0, 1000.0},
     };
 
     for (const auto& c : cases)
@@ -486,8 +518,8 @@ TEST (ReferenceLoaderHostile, TheInterpolatorPathKeepsTheLevel)
         SCOPED_TRACE (c.name);
         const double amplitude = 0.5;
         const auto frames = (int) (c.fileRate * 1.6);
-        const auto file = writeWithJuce (wav, "level.wav", { TestSignals::sine (c.frequency, c.fileRate, frames, amplitude) },
-                                         c.fileRate, 32);
+        const auto file = writeWithJuce (
+            wav, "level.wav", {TestSignals::sine (c.frequency, c.fileRate, frames, amplitude)}, c.fileRate, 32);
 
         AurelithProcessor processor;
         processor.prepareToPlay (c.host, 512);
@@ -498,7 +530,8 @@ TEST (ReferenceLoaderHostile, TheInterpolatorPathKeepsTheLevel)
         const int start = (decoded.getNumSamples() - (int) c.host) / 2;
         for (int ch = 0; ch < 2; ++ch)
         {
-            const auto level = ProcessorTestUtils::amplitudeAt (decoded.getReadPointer (ch), start, c.frequency, (int) c.host);
+            const auto level =
+                ProcessorTestUtils::amplitudeAt (decoded.getReadPointer (ch), start, c.frequency, (int) c.host);
             EXPECT_NEAR (TestSignals::gainToDb (level / amplitude), 0.0, 0.01) << "channel " << ch;
         }
     }

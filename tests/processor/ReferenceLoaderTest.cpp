@@ -48,7 +48,8 @@ LoadedTrack loadAndReadBack (AurelithProcessor& processor, const juce::File& fil
     loaded.tempFile = loaded.track->tempFile;
 
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (loaded.tempFile.createInputStream().release(), true));
+    std::unique_ptr<juce::AudioFormatReader> reader (
+        wav.createReaderFor (loaded.tempFile.createInputStream().release(), true));
     EXPECT_NE (reader, nullptr);
     if (reader == nullptr)
         return loaded;
@@ -69,7 +70,7 @@ double amplitudeInMiddle (const juce::AudioBuffer<float>& buffer, int channel, d
     const int start = juce::jmax (0, (buffer.getNumSamples() - rate) / 2);
     return ProcessorTestUtils::amplitudeAt (buffer.getReadPointer (channel), start, frequencyHz, rate);
 }
-}
+} // namespace
 
 // Every basic format at three rates and three channel counts decodes to a stereo float WAV at the
 // host's rate that holds the file's first two channels (a mono file's channel on both).
@@ -77,14 +78,20 @@ TEST (ReferenceLoader, EveryFormatRateAndChannelCountDecodes)
 {
     useFreshTemporaryFolder();
 
-    struct Encoding { const char* name; const char* extension; int bits; bool lossy; };
-    const Encoding encodings[] = {
-        { "wav16", ".wav", 16, false }, { "wav24", ".wav", 24, false }, { "wavFloat", ".wav", 32, false },
-        { "aiff", ".aiff", 24, false }, { "flac", ".flac", 24, false }, { "ogg", ".ogg", 16, true },
-        { "mp3", ".mp3", 16, true },
+    struct Encoding
+    {
+        const char* name;
+        const char* extension;
+        int bits;
+        bool lossy;
     };
-    const double rates[] = { 44100.0, 48000.0, 96000.0 };
-    const int channelCounts[] = { 1, 2, 6 };
+    const Encoding encodings[] = {
+        {"wav16", ".wav", 16, false}, {"wav24", ".wav", 24, false}, {"wavFloat", ".wav", 32, false},
+        {"aiff", ".aiff", 24, false}, {"flac", ".flac", 24, false}, {"ogg", ".ogg", 16, true},
+        {"mp3", ".mp3", 16, true},
+    };
+    const double rates[] = {44100.0, 48000.0, 96000.0};
+    const int channelCounts[] = {1, 2, 6};
 
     juce::WavAudioFormat wav;
     juce::AiffAudioFormat aiff;
@@ -106,8 +113,8 @@ TEST (ReferenceLoader, EveryFormatRateAndChannelCountDecodes)
                 if (mp3 && (numChannels > 2 || rate > 48000.0))
                     continue; // MP3 has no multichannel mode and no rate above 48 kHz
 
-                const auto name = encodingName + "-" + juce::String ((int) rate) + "-" + juce::String (numChannels)
-                                  + encoding.extension;
+                const auto name = encodingName + "-" + juce::String ((int) rate) + "-" + juce::String (numChannels) +
+                                  encoding.extension;
                 SCOPED_TRACE (name.toStdString());
 
                 const int length = (int) (rate * 1.5);
@@ -169,9 +176,15 @@ TEST (ReferenceLoader, SameRateCopiesBitExactly)
     juce::WavAudioFormat wav;
     juce::FlacAudioFormat flac;
 
-    struct Case { double host; int bits; bool useFlac; int numChannels; };
-    const Case cases[] = { { 48000.0, 24, false, 2 }, { 48000.4, 16, false, 1 }, { 48000.0, 32, false, 2 },
-                           { 47999.6, 24, true, 2 } };
+    struct Case
+    {
+        double host;
+        int bits;
+        bool useFlac;
+        int numChannels;
+    };
+    const Case cases[] = {
+        {48000.0, 24, false, 2}, {48000.4, 16, false, 1}, {48000.0, 32, false, 2}, {47999.6, 24, true, 2}};
 
     for (const auto& c : cases)
     {
@@ -211,7 +224,7 @@ TEST (ReferenceLoader, PolyphasePathDropsTheLatencyAndFillsTheTrackToItsLength)
 
     const auto left = TestSignals::whiteNoise (length, 0.7, 1);
     const auto right = TestSignals::whiteNoise (length, 0.7, 2);
-    const auto file = writeWithJuce (wav, "poly.wav", { left, right }, fileRate, 32);
+    const auto file = writeWithJuce (wav, "poly.wav", {left, right}, fileRate, 32);
 
     AurelithProcessor processor;
     processor.prepareToPlay (hostRate, 512);
@@ -221,7 +234,7 @@ TEST (ReferenceLoader, PolyphasePathDropsTheLatencyAndFillsTheTrackToItsLength)
     const auto targetLength = (int) std::floor (length / (fileRate / hostRate));
     ASSERT_EQ (loaded.samples.getNumSamples(), targetLength);
 
-    const std::vector<float>* inputs[] = { &left, &right };
+    const std::vector<float>* inputs[] = {&left, &right};
     for (int c = 0; c < 2; ++c)
     {
         PolyphaseResampler resampler;
@@ -256,7 +269,7 @@ TEST (ReferenceLoader, InterpolatorPathDropsItsLatencyAndKeepsTheEndOfTheSong)
 
     const auto left = TestSignals::whiteNoise (length, 0.7, 3);
     const auto right = TestSignals::sine (1000.0, fileRate, length, 0.6);
-    const auto file = writeWithJuce (wav, "interp.wav", { left, right }, fileRate, 32);
+    const auto file = writeWithJuce (wav, "interp.wav", {left, right}, fileRate, 32);
 
     PolyphaseResampler probe;
     ASSERT_FALSE (probe.setup (fileRate, targetRate)) << "this pair must not be served by the polyphase path";
@@ -272,7 +285,7 @@ TEST (ReferenceLoader, InterpolatorPathDropsItsLatencyAndKeepsTheEndOfTheSong)
     const int latency = (int) std::lround (100.0 / ratio);
     ASSERT_EQ (latency, 871);
 
-    const std::vector<float>* inputs[] = { &left, &right };
+    const std::vector<float>* inputs[] = {&left, &right};
     for (int c = 0; c < 2; ++c)
     {
         auto input = *inputs[c];
@@ -292,7 +305,8 @@ TEST (ReferenceLoader, InterpolatorPathDropsItsLatencyAndKeepsTheEndOfTheSong)
             expected[i] /= gain[i];
 
         for (int i = 0; i < targetLength; ++i)
-            ASSERT_EQ (loaded.samples.getSample (c, i), expected[(size_t) (i + latency)]) << "channel " << c << " sample " << i;
+            ASSERT_EQ (loaded.samples.getSample (c, i), expected[(size_t) (i + latency)])
+                << "channel " << c << " sample " << i;
     }
 
     // The song's last tenth of a second is there, not lost to the interpolator's delay.
@@ -321,12 +335,18 @@ TEST (ReferenceLoader, MeasurementsMatchAnOfflineAnalysisOfTheWrittenFile)
         return samples;
     };
 
-    struct Case { const char* name; double fileRate; bool bandLimitedSignal; bool expectCutoff; };
+    struct Case
+    {
+        const char* name;
+        double fileRate;
+        bool bandLimitedSignal;
+        bool expectCutoff;
+    };
     const Case cases[] = {
-        { "band-limited 48k", 48000.0, true, true },
-        { "band-limited 44.1k", 44100.0, true, true },
-        { "white 44.1k", 44100.0, false, false },
-        { "silence 48k", 48000.0, false, false },
+        {"band-limited 48k", 48000.0, true, true},
+        {"band-limited 44.1k", 44100.0, true, true},
+        {"white 44.1k", 44100.0, false, false},
+        {"silence 48k", 48000.0, false, false},
     };
 
     for (const auto& c : cases)
@@ -344,7 +364,7 @@ TEST (ReferenceLoader, MeasurementsMatchAnOfflineAnalysisOfTheWrittenFile)
             right = TestSignals::whiteNoise (length, 0.5, 6);
         }
 
-        const auto file = writeWithJuce (wav, "measure.wav", { left, right }, c.fileRate, 32);
+        const auto file = writeWithJuce (wav, "measure.wav", {left, right}, c.fileRate, 32);
         AurelithProcessor processor;
         processor.prepareToPlay (hostRate, 512);
         const auto loaded = loadAndReadBack (processor, file);
@@ -373,7 +393,8 @@ TEST (ReferenceLoader, MeasurementsMatchAnOfflineAnalysisOfTheWrittenFile)
 
         ASSERT_EQ (track.averageSpectrum.size(), 4097u);
         for (size_t k = 0; k < expectedSpectrum.size(); ++k)
-            ASSERT_NEAR (track.averageSpectrum[k], expectedSpectrum[k], 1e-12 + 1e-9 * expectedSpectrum[k]) << "bin " << k;
+            ASSERT_NEAR (track.averageSpectrum[k], expectedSpectrum[k], 1e-12 + 1e-9 * expectedSpectrum[k])
+                << "bin " << k;
 
         auto expectedCutoff = detectCutoffFrequency (expectedSpectrum, hostRate, spectrum.fftSize);
         if (expectedCutoff > 0.95 * c.fileRate / 2.0)
@@ -403,7 +424,8 @@ TEST (ReferenceLoader, UnpreparedHostAndTinyFiles)
 
     {
         AurelithProcessor processor;
-        const auto file = writeWithJuce (wav, "own-rate.wav", { TestSignals::sine (440.0, 22050.0, 5000, 0.5) }, 22050.0, 16);
+        const auto file =
+            writeWithJuce (wav, "own-rate.wav", {TestSignals::sine (440.0, 22050.0, 5000, 0.5)}, 22050.0, 16);
         const auto loaded = loadAndReadBack (processor, file);
         ASSERT_NE (loaded.track, nullptr);
         EXPECT_EQ (loaded.track->sampleRate, 22050.0);
@@ -412,7 +434,7 @@ TEST (ReferenceLoader, UnpreparedHostAndTinyFiles)
     {
         AurelithProcessor processor;
         processor.prepareToPlay (44100.0, 512);
-        const auto file = writeWithJuce (wav, "one.wav", { std::vector<float> { 0.5f } }, 96000.0, 16);
+        const auto file = writeWithJuce (wav, "one.wav", {std::vector<float>{0.5f}}, 96000.0, 16);
         const auto loaded = loadAndReadBack (processor, file);
         ASSERT_NE (loaded.track, nullptr);
         EXPECT_EQ (loaded.track->lengthInSamples, 0);
@@ -425,7 +447,7 @@ TEST (ReferenceLoader, DecodedFilesTakeTheNextFreeName)
 {
     useFreshTemporaryFolder();
     juce::WavAudioFormat wav;
-    const auto file = writeWithJuce (wav, "name.wav", { TestSignals::sine (440.0, 48000.0, 4800, 0.5) }, 48000.0, 16);
+    const auto file = writeWithJuce (wav, "name.wav", {TestSignals::sine (440.0, 48000.0, 4800, 0.5)}, 48000.0, 16);
 
     AurelithProcessor processor;
     processor.prepareToPlay (hostRate, 512);

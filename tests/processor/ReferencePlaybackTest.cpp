@@ -20,7 +20,8 @@ struct PlaybackFixture
         setParameter (processor, "monitor", monitorOnReference ? 1.0f : 0.0f);
         processor.setPlayHead (&playHead);
         processor.prepareToPlay (rate, 512);
-        processor.onReferenceResult (ReferenceTrackFixture::makeTrack (processor.streamingThread, left, right, referenceRate), {});
+        processor.onReferenceResult (
+            ReferenceTrackFixture::makeTrack (processor.streamingThread, left, right, referenceRate), {});
         processor.timerCallback();
     }
 
@@ -52,12 +53,12 @@ juce::AudioBuffer<float> constant (int frames, float value)
         juce::FloatVectorOperations::fill (buffer.getWritePointer (c), value, frames);
     return buffer;
 }
-}
+} // namespace
 
 TEST (ReferencePlayback, OutputIsTheReferenceAtTheHostPosition)
 {
     PlaybackFixture fixture (true);
-    const juce::int64 positions[] = { 0, 1234, 9990, 25000, -1, -10001 };
+    const juce::int64 positions[] = {0, 1234, 9990, 25000, -1, -10001};
 
     for (auto position : positions)
     {
@@ -113,7 +114,7 @@ TEST (ReferencePlayback, StoppedHostPlaysSilenceOnReferenceAndTheMixOnMix)
 
 TEST (ReferencePlayback, WithoutAHostPositionItPlaysFromItsOwnCounter)
 {
-    for (bool withPlayHead : { false, true })
+    for (bool withPlayHead : {false, true})
     {
         SCOPED_TRACE (withPlayHead);
         PlaybackFixture fixture (true);
@@ -135,8 +136,9 @@ TEST (ReferencePlayback, WithoutAHostPositionItPlaysFromItsOwnCounter)
         EXPECT_DOUBLE_EQ (fixture.processor.playheadSeconds.load(), (played - 512) / rate);
 
         // A new reference restarts playback at its first frame.
-        fixture.processor.onReferenceResult (ReferenceTrackFixture::makeTrack (fixture.processor.streamingThread,
-                                                                               fixture.left, fixture.right, rate), {});
+        fixture.processor.onReferenceResult (
+            ReferenceTrackFixture::makeTrack (fixture.processor.streamingThread, fixture.left, fixture.right, rate),
+            {});
         fixture.processor.timerCallback();
         const auto restarted = fixture.run (constant (512, 0.0f));
         EXPECT_FLOAT_EQ (restarted.getSample (0, 0), fixture.expectedLeft (0));
@@ -146,9 +148,13 @@ TEST (ReferencePlayback, WithoutAHostPositionItPlaysFromItsOwnCounter)
 // The timer reloads a reference only beyond 0.5 Hz; at exactly 0.5 Hz it keeps it, so it must play.
 TEST (ReferencePlayback, AReferenceAtAnotherRatePlaysSilence)
 {
-    struct Case { double referenceRate; bool plays; };
-    const Case cases[] = { { rate + 0.4, true }, { rate + 0.5, true }, { rate - 0.5, true },
-                           { rate + 0.6, false }, { 44100.0, false } };
+    struct Case
+    {
+        double referenceRate;
+        bool plays;
+    };
+    const Case cases[] = {
+        {rate + 0.4, true}, {rate + 0.5, true}, {rate - 0.5, true}, {rate + 0.6, false}, {44100.0, false}};
 
     for (const auto& c : cases)
     {
@@ -211,7 +217,7 @@ TEST (ReferencePlayback, AnOfflineRenderWaitsForTheReadAheadAndRealTimeNeverDoes
     const juce::int64 jumpPosition = (juce::int64) rate * 15;
     const auto input = constant (4096, 0.25f);
 
-    for (const bool offline : { true, false })
+    for (const bool offline : {true, false})
     {
         TestPlayHead playHead;
         AurelithProcessor processor;
@@ -219,9 +225,8 @@ TEST (ReferencePlayback, AnOfflineRenderWaitsForTheReadAheadAndRealTimeNeverDoes
         processor.setPlayHead (&playHead);
         processor.setNonRealtime (offline);
         processor.prepareToPlay (rate, 4096);
-        processor.onReferenceResult (ReferenceTrackFixture::makeTrack (processor.streamingThread, left, right, rate,
-                                                                       "song.wav", 0),
-                                     {});
+        processor.onReferenceResult (
+            ReferenceTrackFixture::makeTrack (processor.streamingThread, left, right, rate, "song.wav", 0), {});
         processor.timerCallback();
 
         if (offline)

@@ -10,17 +10,22 @@ std::unique_ptr<ReferenceTrack> smallTrack (AurelithProcessor& processor, const 
     const auto ramp = ReferenceTrackFixture::rampChannel (1000, false);
     return ReferenceTrackFixture::makeTrack (processor.streamingThread, ramp, ramp, 48000.0, sourcePath);
 }
-}
+} // namespace
 
 TEST (ReferenceStatus, ErrorTextsSplitAtTheFirstColon)
 {
-    struct Case { const char* text; const char* code; const char* detail; };
+    struct Case
+    {
+        const char* text;
+        const char* code;
+        const char* detail;
+    };
     const Case cases[] = {
-        { "errOpen", "errOpen", "" },
-        { "errEmpty", "errEmpty", "" },
-        { "errTooLong:30", "errTooLong", "30" },
-        { "errX:a:b", "errX", "a:b" },
-        { "", "", "" },
+        {"errOpen", "errOpen", ""},
+        {"errEmpty", "errEmpty", ""},
+        {"errTooLong:30", "errTooLong", "30"},
+        {"errX:a:b", "errX", "a:b"},
+        {"", "", ""},
     };
 
     AurelithProcessor processor;

@@ -43,7 +43,7 @@ struct LoadedPlayback
         const auto ramp = ReferenceTrackFixture::rampChannel (referenceLength, false);
         const auto negated = ReferenceTrackFixture::rampChannel (referenceLength, true);
         juce::WavAudioFormat wav;
-        processor.loadReference (LoaderFixtures::writeWithJuce (wav, "long.wav", { ramp, negated }, rate, 32));
+        processor.loadReference (LoaderFixtures::writeWithJuce (wav, "long.wav", {ramp, negated}, rate, 32));
         loaded = LoaderFixtures::waitForLoad (processor) && processor.currentReference != nullptr;
         if (loaded)
             decoded = LoaderFixtures::readWhole (processor.currentReference->tempFile);
@@ -65,8 +65,8 @@ struct LoadedPlayback
         for (int j = 0; j < blockSize; ++j)
         {
             const int frame = (int) ((position + j) % decoded.getNumSamples());
-            if (buffer.getSample (0, j) != decoded.getSample (0, frame)
-                || buffer.getSample (1, j) != decoded.getSample (1, frame))
+            if (buffer.getSample (0, j) != decoded.getSample (0, frame) ||
+                buffer.getSample (1, j) != decoded.getSample (1, frame))
                 ++wrong;
         }
         return wrong;
@@ -77,7 +77,7 @@ struct LoadedPlayback
     bool loaded = false;
     juce::AudioBuffer<float> decoded;
 };
-}
+} // namespace
 
 // When playback wraps from the end of the reference to its start, or the host's play head jumps
 // back to 0 (stop, then play from the start), the first blocks at the start are the reference's
@@ -89,7 +89,7 @@ TEST (ReferenceWrap, TheStartPlaysAtOnceAfterTheEndOrAJumpBackToZero)
         const char* name;
         bool jumpBackToZero;
     };
-    const Case cases[] = { { "loops from its end", false }, { "play head jumps back to 0", true } };
+    const Case cases[] = {{"loops from its end", false}, {"play head jumps back to 0", true}};
 
     LoaderFixtures::useFreshTemporaryFolder();
 
@@ -103,7 +103,8 @@ TEST (ReferenceWrap, TheStartPlaysAtOnceAfterTheEndOrAJumpBackToZero)
         // The host plays near the end until the read-ahead has buffered it; buffering there lets go
         // of the start, which the load had buffered.
         const juce::int64 nearEnd = referenceLength - beforeEnd;
-        RunUntil endBuffered (0, [&] { return playback.playAndCountWrongFrames (nearEnd) == 0; }, waitBoundMs);
+        RunUntil endBuffered (
+            0, [&] { return playback.playAndCountWrongFrames (nearEnd) == 0; }, waitBoundMs);
         while (endBuffered.keepGoing())
             juce::Thread::sleep (1);
         ASSERT_EQ (playback.playAndCountWrongFrames (nearEnd), 0);

@@ -182,8 +182,7 @@ void writeIntAt (juce::MemoryBlock& block, size_t offset, juce::int32 value)
     block.copyFrom (&bits, (int) offset, 4);
 }
 
-template <typename Value>
-void writeValueAt (juce::MemoryBlock& block, size_t offset, Value value)
+template <typename Value> void writeValueAt (juce::MemoryBlock& block, size_t offset, Value value)
 {
     juce::MemoryOutputStream stream;
     if constexpr (std::is_same_v<Value, double>)
@@ -196,8 +195,7 @@ void writeValueAt (juce::MemoryBlock& block, size_t offset, Value value)
 }
 
 // Rewrites one field of the saved blob name at offset.
-template <typename Value>
-XmlEdit setBlobField (const char* name, size_t offset, Value value)
+template <typename Value> XmlEdit setBlobField (const char* name, size_t offset, Value value)
 {
     return editBlob (name, [offset, value] (juce::MemoryBlock& b) { writeValueAt (b, offset, value); });
 }
@@ -222,7 +220,7 @@ juce::MemoryBlock nestedXml (int depth)
         text += "</a>";
     return rawContainer (text + "</AurelithState>");
 }
-}
+} // namespace
 
 // The analysed processor is built once for the suite and destroyed before JUCE shuts down.
 class SavedState : public ::testing::Test
@@ -334,7 +332,7 @@ TEST_F (SavedState, ARestoreAtTheSameRateGivesBackTheAnalysisAndTheParameters)
     // Saving the restored processor writes the same analysis again.
     auto again = xmlOf (save (restored));
     auto first = xmlOf (source.state);
-    for (const char* name : { "spectrum", "loudness", "dynamics" })
+    for (const char* name : {"spectrum", "loudness", "dynamics"})
         EXPECT_EQ (blobOf (*again, name), blobOf (*first, name)) << name;
 }
 
@@ -394,10 +392,10 @@ TEST_F (SavedState, DamagedStatesRestoreWhatTheyCanAndNoMore)
 {
     enum class Outcome
     {
-        ignored,        // nothing changes
-        restored,       // parameters and the stored analysis
-        analysisReset,  // parameters; all three mix analysers empty
-        analysisKept,   // parameters; the processor's own analysis untouched
+        ignored,       // nothing changes
+        restored,      // parameters and the stored analysis
+        analysisReset, // parameters; all three mix analysers empty
+        analysisKept,  // parameters; the processor's own analysis untouched
     };
 
     struct Case
@@ -412,88 +410,100 @@ TEST_F (SavedState, DamagedStatesRestoreWhatTheyCanAndNoMore)
     const auto noEdit = XmlEdit();
     const auto noBytes = BytesEdit();
     const std::vector<Case> cases = {
-        { "undamaged", noEdit, noBytes, Outcome::restored },
-        { "eight bytes", noEdit, [] (juce::MemoryBlock& b) { b.setSize (8); }, Outcome::ignored },
-        { "wrong magic", noEdit, [] (juce::MemoryBlock& b) { b[0] = 0x57; }, Outcome::ignored },
-        { "length 0", noEdit, [] (juce::MemoryBlock& b) { writeIntAt (b, 4, 0); }, Outcome::ignored },
-        { "negative length", noEdit, [] (juce::MemoryBlock& b) { writeIntAt (b, 4, -5); }, Outcome::ignored },
-        { "length past the data", noEdit,
-          [] (juce::MemoryBlock& b) { writeIntAt (b, 4, (juce::int32) b.getSize() + 1000); }, Outcome::restored },
-        { "text that is not XML", noEdit, [] (juce::MemoryBlock& b) { b.fillWith ('x'); writeIntAt (b, 0, 0x21324356); },
-          Outcome::ignored },
-        { "wrong root tag", [] (juce::XmlElement& x) { x.setTagName ("OtherState"); }, noBytes, Outcome::ignored },
-        { "root tag in other letter case", [] (juce::XmlElement& x) { x.setTagName ("AURELITHSTATE"); }, noBytes,
-          Outcome::restored },
-        { "no Analysis child", [] (juce::XmlElement& x) { x.removeChildElement (analysisElement (x), true); }, noBytes,
-          Outcome::analysisKept },
-        { "version 2", setAnalysisAttribute ("version", "2"), noBytes, Outcome::analysisKept },
-        { "sampleRate 0", setAnalysisAttribute ("sampleRate", "0"), noBytes, Outcome::analysisKept },
-        { "sampleRate not a number", setAnalysisAttribute ("sampleRate", "fast"), noBytes, Outcome::analysisKept },
-        { "4096 bins", editBlob ("spectrum", [] (juce::MemoryBlock& b) { writeIntAt (b, 0, 4096); }), noBytes,
-          Outcome::analysisReset },
-        { "spectrum cut short", editBlob ("spectrum", [] (juce::MemoryBlock& b) { b.setSize (b.getSize() - 8); }),
-          noBytes, Outcome::analysisReset },
-        { "spectrum text not a block", setAnalysisAttribute ("base64:spectrum", "not a block"), noBytes,
-          Outcome::analysisReset },
-        { "spectrum announcing 2 GB", setAnalysisAttribute ("base64:spectrum", "2000000000.AAAA"), noBytes,
-          Outcome::analysisReset },
-        { "spectrum announcing a negative size", setAnalysisAttribute ("base64:spectrum", "-1.AAAA"), noBytes,
-          Outcome::analysisReset },
-        { "loudness count -1", setBlob ("loudness", countOnly (-1)), noBytes, Outcome::analysisReset },
-        { "loudness count 10000001", setBlob ("loudness", countOnly (10000001)), noBytes, Outcome::analysisReset },
-        { "no dynamics", [] (juce::XmlElement& x) { analysisElement (x)->removeAttribute ("base64:dynamics"); },
-          noBytes, Outcome::analysisReset },
-        { "short-term count -1", setBlob ("dynamics", dynamicsBlob (rate, -1, 0)), noBytes, Outcome::analysisReset },
-        { "short-term count 288001", setBlob ("dynamics", dynamicsBlob (rate, 288001, 0)), noBytes,
-          Outcome::analysisReset },
-        { "timeline count -1", setBlob ("dynamics", dynamicsBlob (rate, 0, -1)), noBytes, Outcome::analysisReset },
-        { "timeline count 72001", setBlob ("dynamics", dynamicsBlob (rate, 0, 72001)), noBytes, Outcome::analysisReset },
-        { "dynamics rate 7999.99", setBlob ("dynamics", dynamicsBlob (7999.99, 0, 0)), noBytes, Outcome::analysisReset },
-        { "dynamics rate 768000.01", setBlob ("dynamics", dynamicsBlob (768000.01, 0, 0)), noBytes,
-          Outcome::analysisReset },
-        { "dynamics rate NaN", setBlob ("dynamics", dynamicsBlob (std::nan (""), 0, 0)), noBytes,
-          Outcome::analysisReset },
-        { "short-term values cut short",
-          editBlob ("dynamics", [] (juce::MemoryBlock& b) { b = dynamicsBlob (rate, 10, 0); b.setSize (b.getSize() - 12); }),
-          noBytes, Outcome::analysisReset },
-        { "dynamics rate 8000", setBlob ("dynamics", dynamicsBlob (8000.0, 0, 0)), noBytes, Outcome::restored, 8000.0 },
-        { "dynamics rate 768000", setBlob ("dynamics", dynamicsBlob (768000.0, 3, 4)), noBytes, Outcome::restored,
-          768000.0 },
-        { "the largest counts", setBlob ("dynamics", dynamicsBlob (rate, 288000, 72000)), noBytes, Outcome::restored },
-        { "dynamics cut after its header",
-          editBlob ("dynamics", [] (juce::MemoryBlock& b) { b = dynamicsBlob (rate, 0, 0); b.setSize (41); }), noBytes,
-          Outcome::restored },
+        {"undamaged", noEdit, noBytes, Outcome::restored},
+        {"eight bytes", noEdit, [] (juce::MemoryBlock& b) { b.setSize (8); }, Outcome::ignored},
+        {"wrong magic", noEdit, [] (juce::MemoryBlock& b) { b[0] = 0x57; }, Outcome::ignored},
+        {"length 0", noEdit, [] (juce::MemoryBlock& b) { writeIntAt (b, 4, 0); }, Outcome::ignored},
+        {"negative length", noEdit, [] (juce::MemoryBlock& b) { writeIntAt (b, 4, -5); }, Outcome::ignored},
+        {"length past the data", noEdit,
+         [] (juce::MemoryBlock& b) { writeIntAt (b, 4, (juce::int32) b.getSize() + 1000); }, Outcome::restored},
+        {"text that is not XML", noEdit,
+         [] (juce::MemoryBlock& b)
+         {
+             b.fillWith ('x');
+             writeIntAt (b, 0, 0x21324356);
+         },
+         Outcome::ignored},
+        {"wrong root tag", [] (juce::XmlElement& x) { x.setTagName ("OtherState"); }, noBytes, Outcome::ignored},
+        {"root tag in other letter case", [] (juce::XmlElement& x) { x.setTagName ("AURELITHSTATE"); }, noBytes,
+         Outcome::restored},
+        {"no Analysis child", [] (juce::XmlElement& x) { x.removeChildElement (analysisElement (x), true); }, noBytes,
+         Outcome::analysisKept},
+        {"version 2", setAnalysisAttribute ("version", "2"), noBytes, Outcome::analysisKept},
+        {"sampleRate 0", setAnalysisAttribute ("sampleRate", "0"), noBytes, Outcome::analysisKept},
+        {"sampleRate not a number", setAnalysisAttribute ("sampleRate", "fast"), noBytes, Outcome::analysisKept},
+        {"4096 bins", editBlob ("spectrum", [] (juce::MemoryBlock& b) { writeIntAt (b, 0, 4096); }), noBytes,
+         Outcome::analysisReset},
+        {"spectrum cut short", editBlob ("spectrum", [] (juce::MemoryBlock& b) { b.setSize (b.getSize() - 8); }),
+         noBytes, Outcome::analysisReset},
+        {"spectrum text not a block", setAnalysisAttribute ("base64:spectrum", "not a block"), noBytes,
+         Outcome::analysisReset},
+        {"spectrum announcing 2 GB", setAnalysisAttribute ("base64:spectrum", "2000000000.AAAA"), noBytes,
+         Outcome::analysisReset},
+        {"spectrum announcing a negative size", setAnalysisAttribute ("base64:spectrum", "-1.AAAA"), noBytes,
+         Outcome::analysisReset},
+        {"loudness count -1", setBlob ("loudness", countOnly (-1)), noBytes, Outcome::analysisReset},
+        {"loudness count 10000001", setBlob ("loudness", countOnly (10000001)), noBytes, Outcome::analysisReset},
+        {"no dynamics", [] (juce::XmlElement& x) { analysisElement (x)->removeAttribute ("base64:dynamics"); }, noBytes,
+         Outcome::analysisReset},
+        {"short-term count -1", setBlob ("dynamics", dynamicsBlob (rate, -1, 0)), noBytes, Outcome::analysisReset},
+        {"short-term count 288001", setBlob ("dynamics", dynamicsBlob (rate, 288001, 0)), noBytes,
+         Outcome::analysisReset},
+        {"timeline count -1", setBlob ("dynamics", dynamicsBlob (rate, 0, -1)), noBytes, Outcome::analysisReset},
+        {"timeline count 72001", setBlob ("dynamics", dynamicsBlob (rate, 0, 72001)), noBytes, Outcome::analysisReset},
+        {"dynamics rate 7999.99", setBlob ("dynamics", dynamicsBlob (7999.99, 0, 0)), noBytes, Outcome::analysisReset},
+        {"dynamics rate 768000.01", setBlob ("dynamics", dynamicsBlob (768000.01, 0, 0)), noBytes,
+         Outcome::analysisReset},
+        {"dynamics rate NaN", setBlob ("dynamics", dynamicsBlob (std::nan (""), 0, 0)), noBytes,
+         Outcome::analysisReset},
+        {"short-term values cut short",
+         editBlob ("dynamics",
+                   [] (juce::MemoryBlock& b)
+                   {
+                       b = dynamicsBlob (rate, 10, 0);
+                       b.setSize (b.getSize() - 12);
+                   }),
+         noBytes, Outcome::analysisReset},
+        {"dynamics rate 8000", setBlob ("dynamics", dynamicsBlob (8000.0, 0, 0)), noBytes, Outcome::restored, 8000.0},
+        {"dynamics rate 768000", setBlob ("dynamics", dynamicsBlob (768000.0, 3, 4)), noBytes, Outcome::restored,
+         768000.0},
+        {"the largest counts", setBlob ("dynamics", dynamicsBlob (rate, 288000, 72000)), noBytes, Outcome::restored},
+        {"dynamics cut after its header",
+         editBlob ("dynamics",
+                   [] (juce::MemoryBlock& b)
+                   {
+                       b = dynamicsBlob (rate, 0, 0);
+                       b.setSize (41);
+                   }),
+         noBytes, Outcome::restored},
 
         // Values no analysis produces: energies that are not finite, negative or beyond what float
         // audio reaches, and counts that would overflow once audio runs.
-        { "loudness energy 1e300", setBlob ("loudness", loudnessBlob ({ 0.01, 1.0e300 })), noBytes,
-          Outcome::analysisReset },
-        { "loudness energy NaN", setBlob ("loudness", loudnessBlob ({ std::nan ("") })), noBytes,
-          Outcome::analysisReset },
-        { "loudness energy -1", setBlob ("loudness", loudnessBlob ({ 0.01, -1.0 })), noBytes, Outcome::analysisReset },
-        { "loudness energy infinite", setBlob ("loudness", loudnessBlob ({ HUGE_VAL })), noBytes,
-          Outcome::analysisReset },
-        { "dynamics loudness energy 1e300", setBlob ("dynamics", dynamicsBlob (rate, 0, 0, { 1.0e300 })), noBytes,
-          Outcome::analysisReset },
-        { "spectrum frame count 2^63-1", setBlobField ("spectrum", 4, std::numeric_limits<juce::int64>::max()),
-          noBytes, Outcome::analysisReset },
-        { "spectrum power NaN", setBlobField ("spectrum", 12 + 8 * 10, std::nan ("")), noBytes,
-          Outcome::analysisReset },
-        { "spectrum power -1", setBlobField ("spectrum", 12, -1.0), noBytes, Outcome::analysisReset },
-        { "spectrum power beyond its frames", setBlobField ("spectrum", 12, 1.0e300), noBytes, Outcome::analysisReset },
-        { "gated energy infinite", setBlobField ("dynamics", 25, HUGE_VAL), noBytes, Outcome::analysisReset },
-        { "gated energy -1", setBlobField ("dynamics", 25, -1.0), noBytes, Outcome::analysisReset },
-        { "gated samples -1", setBlobField ("dynamics", 33, (juce::int64) -1), noBytes, Outcome::analysisReset },
-        { "gated samples 2^63-1", setBlobField ("dynamics", 33, std::numeric_limits<juce::int64>::max()), noBytes,
-          Outcome::analysisReset },
-        { "duration NaN", setBlobField ("dynamics", 9, std::nan ("")), noBytes, Outcome::analysisReset },
-        { "sample peak NaN", setBlobField ("dynamics", 17, std::nanf ("")), noBytes, Outcome::analysisReset },
-        { "true peak -1", setBlobField ("dynamics", 21, -1.0f), noBytes, Outcome::analysisReset },
-        { "short-term value NaN", setBlob ("dynamics", dynamicsBlob (rate, 3, 0, {}, std::nanf (""))), noBytes,
-          Outcome::analysisReset },
-        { "short-term value -inf (silence)",
-          setBlob ("dynamics", dynamicsBlob (rate, 3, 0, {}, -std::numeric_limits<float>::infinity())), noBytes,
-          Outcome::restored },
+        {"loudness energy 1e300", setBlob ("loudness", loudnessBlob ({0.01, 1.0e300})), noBytes,
+         Outcome::analysisReset},
+        {"loudness energy NaN", setBlob ("loudness", loudnessBlob ({std::nan ("")})), noBytes, Outcome::analysisReset},
+        {"loudness energy -1", setBlob ("loudness", loudnessBlob ({0.01, -1.0})), noBytes, Outcome::analysisReset},
+        {"loudness energy infinite", setBlob ("loudness", loudnessBlob ({HUGE_VAL})), noBytes, Outcome::analysisReset},
+        {"dynamics loudness energy 1e300", setBlob ("dynamics", dynamicsBlob (rate, 0, 0, {1.0e300})), noBytes,
+         Outcome::analysisReset},
+        {"spectrum frame count 2^63-1", setBlobField ("spectrum", 4, std::numeric_limits<juce::int64>::max()), noBytes,
+         Outcome::analysisReset},
+        {"spectrum power NaN", setBlobField ("spectrum", 12 + 8 * 10, std::nan ("")), noBytes, Outcome::analysisReset},
+        {"spectrum power -1", setBlobField ("spectrum", 12, -1.0), noBytes, Outcome::analysisReset},
+        {"spectrum power beyond its frames", setBlobField ("spectrum", 12, 1.0e300), noBytes, Outcome::analysisReset},
+        {"gated energy infinite", setBlobField ("dynamics", 25, HUGE_VAL), noBytes, Outcome::analysisReset},
+        {"gated energy -1", setBlobField ("dynamics", 25, -1.0), noBytes, Outcome::analysisReset},
+        {"gated samples -1", setBlobField ("dynamics", 33, (juce::int64) -1), noBytes, Outcome::analysisReset},
+        {"gated samples 2^63-1", setBlobField ("dynamics", 33, std::numeric_limits<juce::int64>::max()), noBytes,
+         Outcome::analysisReset},
+        {"duration NaN", setBlobField ("dynamics", 9, std::nan ("")), noBytes, Outcome::analysisReset},
+        {"sample peak NaN", setBlobField ("dynamics", 17, std::nanf ("")), noBytes, Outcome::analysisReset},
+        {"true peak -1", setBlobField ("dynamics", 21, -1.0f), noBytes, Outcome::analysisReset},
+        {"short-term value NaN", setBlob ("dynamics", dynamicsBlob (rate, 3, 0, {}, std::nanf (""))), noBytes,
+         Outcome::analysisReset},
+        {"short-term value -inf (silence)",
+         setBlob ("dynamics", dynamicsBlob (rate, 3, 0, {}, -std::numeric_limits<float>::infinity())), noBytes,
+         Outcome::restored},
     };
 
     const auto& source = analysed();
@@ -589,16 +599,21 @@ TEST_F (SavedState, CountsAtTheirLimitsSaturateAndTheAnalysisIsStillSaved)
 
 TEST_F (SavedState, HostileXmlIsIgnoredWithoutExhaustingTheStack)
 {
-    struct Case { const char* name; juce::MemoryBlock state; bool accepted; };
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock state;
+        bool accepted;
+    };
     const Case cases[] = {
-        { "nested 100000 deep", nestedXml (100000), false },
-        { "nested 33 deep", nestedXml (33), false },
-        { "nested 31 deep", nestedXml (31), true },
-        { "entity that refers to itself",
-          rawContainer ("<!DOCTYPE AurelithState [<!ENTITY a \"&a;&a;\">]><AurelithState refPath=\"&a;\"/>"), false },
-        { "text ending inside a UTF-8 sequence", rawContainer ("<AurelithState refPath=\"\xe2\x82"), false },
-        { "stray UTF-8 continuation byte", rawContainer ("<AurelithState page=\"\x82\"/>"), false },
-        { "well-formed UTF-8", rawContainer ("<AurelithState page=\"\xe2\x82\xac\"/>"), true },
+        {"nested 100000 deep", nestedXml (100000), false},
+        {"nested 33 deep", nestedXml (33), false},
+        {"nested 31 deep", nestedXml (31), true},
+        {"entity that refers to itself",
+         rawContainer ("<!DOCTYPE AurelithState [<!ENTITY a \"&a;&a;\">]><AurelithState refPath=\"&a;\"/>"), false},
+        {"text ending inside a UTF-8 sequence", rawContainer ("<AurelithState refPath=\"\xe2\x82"), false},
+        {"stray UTF-8 continuation byte", rawContainer ("<AurelithState page=\"\x82\"/>"), false},
+        {"well-formed UTF-8", rawContainer ("<AurelithState page=\"\xe2\x82\xac\"/>"), true},
     };
 
     for (const auto& c : cases)
@@ -630,12 +645,19 @@ TEST_F (SavedState, TheReferencePathComesBackAndIsKeptWhileItsFileIsUnreachable)
     const auto existing = ReferenceTrackFixture::writeStereoWav (folder, tone, tone, rate);
     const auto missing = folder.getChildFile ("unmounted").getChildFile ("song.wav").getFullPathName();
 
-    struct Case { const char* name; juce::String refPath; const char* status; juce::String detail; juce::String savedAgain; };
+    struct Case
+    {
+        const char* name;
+        juce::String refPath;
+        const char* status;
+        juce::String detail;
+        juce::String savedAgain;
+    };
     const Case cases[] = {
-        { "existing file", existing.getFullPathName(), "loading", existing.getFileName(), existing.getFullPathName() },
-        { "unreachable file", missing, "notFound", missing, missing },
-        { "path that is not absolute", "song.wav", "notFound", "song.wav", "song.wav" },
-        { "no reference", "", "noRef", "", "" },
+        {"existing file", existing.getFullPathName(), "loading", existing.getFileName(), existing.getFullPathName()},
+        {"unreachable file", missing, "notFound", missing, missing},
+        {"path that is not absolute", "song.wav", "notFound", "song.wav", "song.wav"},
+        {"no reference", "", "noRef", "", ""},
     };
 
     for (const auto& c : cases)
@@ -660,7 +682,8 @@ TEST_F (SavedState, AnEmptyReferencePathLeavesALoadedReferenceInPlace)
     AurelithProcessor target;
     target.prepareToPlay (rate, blockSize);
     const auto ramp = ReferenceTrackFixture::rampChannel (1000, false);
-    target.onReferenceResult (ReferenceTrackFixture::makeTrack (target.streamingThread, ramp, ramp, rate, "/music/song.wav"), {});
+    target.onReferenceResult (
+        ReferenceTrackFixture::makeTrack (target.streamingThread, ramp, ramp, rate, "/music/song.wav"), {});
     target.timerCallback();
     {
         const juce::ScopedLock lock (target.statusLock);
@@ -675,7 +698,7 @@ TEST_F (SavedState, AnEmptyReferencePathLeavesALoadedReferenceInPlace)
 
 TEST_F (SavedState, ParameterValuesThatAreNotFiniteNumbersRestoreAsTheDefault)
 {
-    for (const char* value : { "nan", "inf", "-inf" })
+    for (const char* value : {"nan", "inf", "-inf"})
     {
         auto xml = xmlOf (analysed().state);
         for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
@@ -698,18 +721,18 @@ TEST_F (SavedState, TheEditorsLanguageAndPageTravelAsStateProperties)
         const char* storedValue; // nullptr: the property is absent
         int expected;
     } cases[] = {
-        { "absent", nullptr, AurelithProcessor::noUiSetting },
-        { "one", "1", 1 },
-        { "zero", "0", 0 },
-        { "seven", "7", 0 },
-        { "text", "Thai", 0 },
+        {"absent", nullptr, AurelithProcessor::noUiSetting},
+        {"one", "1", 1},
+        {"zero", "0", 0},
+        {"seven", "7", 0},
+        {"text", "Thai", 0},
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         auto xml = xmlOf (analysed().state);
-        for (const char* property : { "language", "page" })
+        for (const char* property : {"language", "page"})
         {
             if (c.storedValue == nullptr)
                 xml->removeAttribute (property);

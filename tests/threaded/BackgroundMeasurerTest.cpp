@@ -63,8 +63,8 @@ void expectSameResults (Analysers& expected, Analysers& actual, const char* name
 
     const double DynamicsResult::*fields[] = {
         &DynamicsResult::integratedLufs, &DynamicsResult::loudnessRange, &DynamicsResult::truePeakDb,
-        &DynamicsResult::samplePeakDb, &DynamicsResult::rmsDb, &DynamicsResult::crestFactor,
-        &DynamicsResult::peakToLoudness, &DynamicsResult::maxShortTerm, &DynamicsResult::loudestSection,
+        &DynamicsResult::samplePeakDb,   &DynamicsResult::rmsDb,         &DynamicsResult::crestFactor,
+        &DynamicsResult::peakToLoudness, &DynamicsResult::maxShortTerm,  &DynamicsResult::loudestSection,
         &DynamicsResult::seconds,
     };
 
@@ -92,9 +92,9 @@ TEST (BackgroundMeasurer, ResultsEqualMeasuringInPlaceForAnyChunking)
     };
 
     const Case cases[] = {
-        { "chunks of a resampled load", { 35668, 35669 } },
-        { "small and odd chunks", { 1, 7, 480, 4097 } },
-        { "chunks larger than the reserve", { 200000 } },
+        {"chunks of a resampled load", {35668, 35669}},
+        {"small and odd chunks", {1, 7, 480, 4097}},
+        {"chunks larger than the reserve", {200000}},
     };
 
     for (const auto& c : cases)

@@ -19,27 +19,31 @@ TEST (ReferenceHandoverThreads, AudioHandOverClearAndTimerRunTogether)
     processor.prepareToPlay (rate, 512);
 
     const auto ramp = ReferenceTrackFixture::rampChannel (4800, false);
-    std::atomic<bool> stop { false }, loaderDone { false };
-    AudioThreadLoop audio (processor, [] (const juce::AudioBuffer<float>& output)
-    {
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < output.getNumSamples(); ++i)
-                if (std::abs (output.getSample (c, i)) > 0.5f)
-                    ADD_FAILURE() << "sample outside the reference's range";
-    });
+    std::atomic<bool> stop{false}, loaderDone{false};
+    AudioThreadLoop audio (processor,
+                           [] (const juce::AudioBuffer<float>& output)
+                           {
+                               for (int c = 0; c < 2; ++c)
+                                   for (int i = 0; i < output.getNumSamples(); ++i)
+                                       if (std::abs (output.getSample (c, i)) > 0.5f)
+                                           ADD_FAILURE() << "sample outside the reference's range";
+                           });
 
-    std::thread loader ([&]
-    {
-        for (int i = 0; i < 60 && ! stop.load(); ++i)
+    std::thread loader (
+        [&]
         {
-            processor.onReferenceResult (ReferenceTrackFixture::makeTrack (processor.streamingThread, ramp, ramp, rate,
-                                                                           "song" + juce::String (i) + ".wav", 0), {});
-            if (i % 5 == 0)
-                processor.onReferenceResult (nullptr, "errOpen");
-            juce::Thread::sleep (2);
-        }
-        loaderDone = true;
-    });
+            for (int i = 0; i < 60 && ! stop.load(); ++i)
+            {
+                processor.onReferenceResult (ReferenceTrackFixture::makeTrack (processor.streamingThread, ramp, ramp,
+                                                                               rate, "song" + juce::String (i) + ".wav",
+                                                                               0),
+                                             {});
+                if (i % 5 == 0)
+                    processor.onReferenceResult (nullptr, "errOpen");
+                juce::Thread::sleep (2);
+            }
+            loaderDone = true;
+        });
 
     // This thread plays the message thread: timer ticks, status reads and clears.
     int ticks = 0;

@@ -19,8 +19,8 @@ TEST (ReferenceLoaderThreads, LoadsClearsAudioAndTimerRunTogether)
     useFreshTemporaryFolder();
     juce::WavAudioFormat wav;
     const juce::File files[] = {
-        writeWithJuce (wav, "a.wav", { TestSignals::sine (440.0, 44100.0, 30000, 0.4) }, 44100.0, 16),
-        writeWithJuce (wav, "b.wav", { TestSignals::sine (880.0, 48000.0, 30000, 0.4) }, 48000.0, 24),
+        writeWithJuce (wav, "a.wav", {TestSignals::sine (440.0, 44100.0, 30000, 0.4)}, 44100.0, 16),
+        writeWithJuce (wav, "b.wav", {TestSignals::sine (880.0, 48000.0, 30000, 0.4)}, 48000.0, 24),
         writeLongLoadWav ("long.wav"),
     };
 
@@ -66,7 +66,8 @@ TEST (ReferenceLoaderThreads, DestroyingTheProcessorWhileALoadRuns)
 {
     useFreshTemporaryFolder();
     juce::WavAudioFormat wav;
-    const auto shortFile = writeWithJuce (wav, "short.wav", { TestSignals::sine (440.0, 48000.0, 48000, 0.4) }, 48000.0, 16);
+    const auto shortFile =
+        writeWithJuce (wav, "short.wav", {TestSignals::sine (440.0, 48000.0, 48000, 0.4)}, 48000.0, 16);
     const auto longFile = writeLongLoadWav ("long.wav");
 
     for (int round = 0; round < 3; ++round)

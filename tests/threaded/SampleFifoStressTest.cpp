@@ -26,11 +26,11 @@ constexpr auto timeLimit = std::chrono::seconds (3);
 
 float leftValue (juce::int64 index)
 {
-    return (float)index;
+    return (float) index;
 }
 float rightValue (juce::int64 index)
 {
-    return (float)(index ^ 0x5a5a5a);
+    return (float) (index ^ 0x5a5a5a);
 }
 
 // Mostly audio-callback sizes, sometimes large ones, sometimes single frames.
@@ -42,9 +42,9 @@ int drawBlockSize (std::mt19937& rng)
         return 1;
 
     if (kind < 15)
-        return 1 + (int)(rng() % 1024);
+        return 1 + (int) (rng() % 1024);
 
-    return 1 + (int)(rng() % maxBlockFrames);
+    return 1 + (int) (rng() % maxBlockFrames);
 }
 
 struct FrameRun
@@ -61,7 +61,7 @@ void appendRun (std::vector<FrameRun>& runs, juce::int64 start, juce::int64 leng
     if (length <= 0)
         return;
 
-    if (!runs.empty() && runs.back().start + runs.back().length == start)
+    if (! runs.empty() && runs.back().start + runs.back().length == start)
         runs.back().length += length;
     else
         runs.push_back ({start, length});
@@ -86,7 +86,7 @@ template <typename Produce, typename DrainOnce> void runPair (Produce produce, D
         {
             std::mt19937 rng (7);
 
-            while (!sawDrop && !producerDone)
+            while (! sawDrop && ! producerDone)
                 std::this_thread::yield();
 
             for (;;)
@@ -122,20 +122,20 @@ bool outOfTime (std::chrono::steady_clock::time_point started, const std::atomic
 template <typename Offer> void offerNumberedBlocks (unsigned seed, std::atomic<bool>& sawDrop, Offer offer)
 {
     std::mt19937 rng (seed);
-    std::vector<float> left ((size_t)maxBlockFrames), right ((size_t)maxBlockFrames);
+    std::vector<float> left ((size_t) maxBlockFrames), right ((size_t) maxBlockFrames);
     const auto started = std::chrono::steady_clock::now();
 
-    for (juce::int64 next = 0; next < framesToOffer && !outOfTime (started, sawDrop);)
+    for (juce::int64 next = 0; next < framesToOffer && ! outOfTime (started, sawDrop);)
     {
         const int size = drawBlockSize (rng);
 
         for (int i = 0; i < size; ++i)
         {
-            left[(size_t)i] = leftValue (next + i);
-            right[(size_t)i] = rightValue (next + i);
+            left[(size_t) i] = leftValue (next + i);
+            right[(size_t) i] = rightValue (next + i);
         }
 
-        if (!offer (left.data(), right.data(), size, next))
+        if (! offer (left.data(), right.data(), size, next))
             sawDrop = true;
 
         next += size;
@@ -206,7 +206,7 @@ TEST (SampleFifoStress, TimedStereoFifoDeliversWholeBlocksOnceInOrderAndDropsWho
                 firstPiece = true;
                 blockLength = 0;
 
-                if (!fifo->readBlock (consume))
+                if (! fifo->readBlock (consume))
                     break;
 
                 deliveredBlocks.push_back ({blockStart, blockLength});
@@ -258,10 +258,10 @@ TEST (SampleFifoStress, StereoFifoDeliversEveryStoredFrameOnceInOrderAndOnlyBloc
                 {
                     for (int i = 0; i < n; ++i)
                     {
-                        const auto index = (juce::int64)l[i];
+                        const auto index = (juce::int64) l[i];
 
                         if (r[i] != rightValue (index) ||
-                            (!deliveredRuns.empty() &&
+                            (! deliveredRuns.empty() &&
                              index < deliveredRuns.back().start + deliveredRuns.back().length))
                             ++consumerFaults;
 
@@ -293,7 +293,7 @@ TEST (SampleFifoStress, BlockEnergyFifoDeliversEveryStoredValueOnceInOrder)
             std::mt19937 rng (3);
             const auto started = std::chrono::steady_clock::now();
 
-            for (int i = 0; i < valuesToOffer && !outOfTime (started, sawDrop); ++i)
+            for (int i = 0; i < valuesToOffer && ! outOfTime (started, sawDrop); ++i)
             {
                 if (fifo.write (i))
                 {

@@ -22,7 +22,7 @@ juce::MemoryBlock stateWithReference (AurelithProcessor& processor, const juce::
     juce::AudioProcessor::copyXmlToBinary (*xml, block);
     return block;
 }
-}
+} // namespace
 
 // As JUCE's VST3 wrapper runs on Linux: the timer on the plug-in's own message thread while the
 // host saves and restores state, and so starts loads, on a thread of its own, and the audio
@@ -36,8 +36,8 @@ TEST (StateAndTimerThreads, SaveRestoreAndLoadsRunWhileTheTimerTicksAndAudioPlay
     // Short files: a load that is asked to stop only notices after its one chunk.
     const auto tone = TestSignals::sine (440.0, 44100.0, 4410, 0.4);
     const juce::File files[] = {
-        writeWithJuce (wav, "at44k.wav", { tone, tone }, 44100.0, 32),  // reloaded by the timer at 48 kHz
-        writeWithJuce (wav, "at48k.wav", { TestSignals::sine (880.0, 48000.0, 4800, 0.3) }, 48000.0, 24),
+        writeWithJuce (wav, "at44k.wav", {tone, tone}, 44100.0, 32), // reloaded by the timer at 48 kHz
+        writeWithJuce (wav, "at48k.wav", {TestSignals::sine (880.0, 48000.0, 4800, 0.3)}, 48000.0, 24),
     };
     const juce::String missing = sourceFolder().getChildFile ("unmounted.wav").getFullPathName();
 
@@ -45,41 +45,43 @@ TEST (StateAndTimerThreads, SaveRestoreAndLoadsRunWhileTheTimerTicksAndAudioPlay
     processor.parameters.getParameter ("monitor")->setValueNotifyingHost (1.0f);
     processor.prepareToPlay (48000.0, 512);
 
-    std::atomic<bool> stop { false };
-    std::atomic<int> audioBlocks { 0 }, ticks { 0 }, restores { 0 };
+    std::atomic<bool> stop{false};
+    std::atomic<int> audioBlocks{0}, ticks{0}, restores{0};
 
-    std::thread audio ([&]
-    {
-        auto noise = TestSignals::whiteNoise (512, 0.3, 5);
-        juce::AudioBuffer<float> buffer (2, 512);
-        juce::MidiBuffer midi;
-        while (! stop.load())
+    std::thread audio (
+        [&]
         {
-            for (int c = 0; c < 2; ++c)
-                buffer.copyFrom (c, 0, noise.data(), 512);
-            processor.processBlock (buffer, midi);
-            ++audioBlocks;
-            // About twice real time: faster would only queue more analysis than a tick can take.
-            std::this_thread::sleep_for (std::chrono::milliseconds (5));
-        }
-    });
+            auto noise = TestSignals::whiteNoise (512, 0.3, 5);
+            juce::AudioBuffer<float> buffer (2, 512);
+            juce::MidiBuffer midi;
+            while (! stop.load())
+            {
+                for (int c = 0; c < 2; ++c)
+                    buffer.copyFrom (c, 0, noise.data(), 512);
+                processor.processBlock (buffer, midi);
+                ++audioBlocks;
+                // About twice real time: faster would only queue more analysis than a tick can take.
+                std::this_thread::sleep_for (std::chrono::milliseconds (5));
+            }
+        });
 
     // The plug-in's message thread: ticks, and now and then the editor's reset and remove buttons.
-    std::thread message ([&]
-    {
-        juce::Random random (9);
-        while (! stop.load())
+    std::thread message (
+        [&]
         {
-            processor.timerCallback();
-            const int action = random.nextInt (40);
-            if (action == 0)
-                processor.resetAnalysis();
-            else if (action == 1)
-                processor.clearReference();
-            ++ticks;
-            juce::Thread::sleep (1);
-        }
-    });
+            juce::Random random (9);
+            while (! stop.load())
+            {
+                processor.timerCallback();
+                const int action = random.nextInt (40);
+                if (action == 0)
+                    processor.resetAnalysis();
+                else if (action == 1)
+                    processor.clearReference();
+                ++ticks;
+                juce::Thread::sleep (1);
+            }
+        });
 
     // The host's thread: saves, restores with each kind of refPath, and direct loads.
     juce::Random random (4);

@@ -14,14 +14,18 @@ constexpr juce::juce_wchar missingCharacter = 0xe0ff;
 // Texts the window composes around "Δ" and "⚠" (read-outs of the spectrum, the timeline and the
 // metric cards, and the cutoff warning), beside the 120 table texts.
 const char* const symbolLiterals[] = {
-    "1.2 kHz   Mix -20.1   Ref -18.3   Δ -1.8 dB", "0:42   Mix -14.2   Ref -13.1   Δ -1.1 LU",
-    "Δ +1.3",  "Δ -0.4",  "Δ --",  "⚠  ",
+    "1.2 kHz   Mix -20.1   Ref -18.3   Δ -1.8 dB",
+    "0:42   Mix -14.2   Ref -13.1   Δ -1.1 LU",
+    "Δ +1.3",
+    "Δ -0.4",
+    "Δ --",
+    "⚠  ",
 };
 
 juce::StringArray allTexts()
 {
     juce::StringArray texts;
-    for (const int language : { UiLanguage::english, UiLanguage::thai })
+    for (const int language : {UiLanguage::english, UiLanguage::thai})
         for (int i = 0; i < UiText::numTexts; ++i)
             texts.add (getUiText (language)[i]);
     for (const auto* literal : symbolLiterals)
@@ -107,19 +111,20 @@ TEST_P (GlyphCoverage, EveryTextRendersWithNoMissingGlyph)
                 continue;
 
             const auto image = renderGlyph (font, character, number);
-            const bool fine = ! isBlank (image) && ! sameImage (image, missingImage)
-                              && uiTypeface->hasOwnGlyph ((juce::juce_wchar) number);
+            const bool fine = ! isBlank (image) && ! sameImage (image, missingImage) &&
+                              uiTypeface->hasOwnGlyph ((juce::juce_wchar) number);
             checked[number] = fine;
             ++glyphsChecked;
-            EXPECT_TRUE (fine) << "glyph U+" << juce::String::toHexString (number).toUpperCase() << " of \""
-                               << text << "\" (" << (bold ? "bold" : "plain") << ")";
+            EXPECT_TRUE (fine) << "glyph U+" << juce::String::toHexString (number).toUpperCase() << " of \"" << text
+                               << "\" (" << (bold ? "bold" : "plain") << ")";
         }
     }
 
     EXPECT_GT (glyphsChecked, 100) << "Latin, Thai and the symbols together";
 }
 
-INSTANTIATE_TEST_SUITE_P (PlainAndBold, GlyphCoverage, ::testing::Values ((int) juce::Font::plain, (int) juce::Font::bold));
+INSTANTIATE_TEST_SUITE_P (PlainAndBold, GlyphCoverage,
+                          ::testing::Values ((int) juce::Font::plain, (int) juce::Font::bold));
 
 TEST (GlyphCoverage, TheStandInIsWhatAMissingCharacterGets)
 {
@@ -140,4 +145,4 @@ TEST (GlyphCoverage, SymbolsSitOnTheBaselineAtTheCapHeight)
     EXPECT_NEAR (delta.getHeight(), capital.getHeight(), 0.02f * capital.getHeight());
     EXPECT_NEAR (delta.getBottom(), capital.getBottom(), 0.02f * capital.getHeight());
 }
-}
+} // namespace

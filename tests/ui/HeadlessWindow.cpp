@@ -6,10 +6,7 @@ namespace
 class HeadlessPeer : public juce::ComponentPeer
 {
 public:
-    HeadlessPeer (juce::Component& owner, int flags) : ComponentPeer (owner, flags),
-                                                    bounds (owner.getBounds())
-    {
-    }
+    HeadlessPeer (juce::Component& owner, int flags) : ComponentPeer (owner, flags), bounds (owner.getBounds()) {}
 
     void* getNativeHandle() const override { return nullptr; }
     void setVisible (bool) override {}
@@ -25,7 +22,10 @@ public:
     void setFullScreen (bool) override {}
     bool isFullScreen() const override { return false; }
     void setIcon (const juce::Image&) override {}
-    bool contains (juce::Point<int> localPos, bool) const override { return bounds.withZeroOrigin().contains (localPos); }
+    bool contains (juce::Point<int> localPos, bool) const override
+    {
+        return bounds.withZeroOrigin().contains (localPos);
+    }
     OptionalBorderSize getFrameSizeIfPresent() const override { return {}; }
     juce::BorderSize<int> getFrameSize() const override { return {}; }
     bool setAlwaysOnTop (bool) override { return false; }
@@ -37,12 +37,12 @@ public:
     void repaint (const juce::Rectangle<int>&) override {}
     void performAnyPendingRepaintsNow() override {}
     void setAlpha (float) override {}
-    juce::StringArray getAvailableRenderingEngines() override { return { "Software Renderer" }; }
+    juce::StringArray getAvailableRenderingEngines() override { return {"Software Renderer"}; }
 
 private:
     juce::Rectangle<int> bounds;
 };
-}
+} // namespace
 
 HeadlessWindow::HeadlessWindow() = default;
 

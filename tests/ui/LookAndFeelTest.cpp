@@ -36,8 +36,7 @@ protected:
     // Controls are locals of the tests or later members, so all are gone before this is.
     AurelithLookAndFeel laf;
 
-    template <typename ComponentType>
-    void adopt (ComponentType& component, int width, int height)
+    template <typename ComponentType> void adopt (ComponentType& component, int width, int height)
     {
         component.setLookAndFeel (&laf);
         component.setSize (width, height);
@@ -53,36 +52,36 @@ TEST_F (LookAndFeelTest, ColourIdsOverrideTheMidnightScheme)
         int id;
         juce::uint32 argb;
     } cases[] = {
-        { juce::ResizableWindow::backgroundColourId, 0xff162f30 },
-        { juce::TextButton::buttonColourId, 0xff15181c },
-        { juce::TextButton::buttonOnColourId, 0xff292419 },
-        { juce::TextButton::textColourOffId, 0xffeceef2 },
-        { juce::TextButton::textColourOnId, 0xffeca74f },
-        { juce::ComboBox::backgroundColourId, 0xff15181c },
-        { juce::ComboBox::outlineColourId, 0xff3b3f46 },
-        { juce::ComboBox::textColourId, 0xffeceef2 },
-        { juce::ComboBox::arrowColourId, 0xff9aa2ad },
-        { juce::PopupMenu::backgroundColourId, 0xff12181d },
-        { juce::PopupMenu::textColourId, 0xffeceef2 },
-        { juce::PopupMenu::highlightedBackgroundColourId, 0xff292419 },
-        { juce::PopupMenu::highlightedTextColourId, 0xffeca74f },
-        { juce::Slider::thumbColourId, 0xffeca74f },
-        { juce::Slider::trackColourId, 0xffeca74f },
-        { juce::Slider::backgroundColourId, 0xff273238 },
-        { juce::Slider::textBoxTextColourId, 0xffeceef2 },
-        { juce::Slider::textBoxBackgroundColourId, 0xff15181c },
-        { juce::Slider::textBoxOutlineColourId, 0xff3b3f46 },
-        { juce::Slider::textBoxHighlightColourId, 0x66eca74f },
-        { juce::Label::textColourId, 0xffeceef2 },
-        { juce::TextEditor::backgroundColourId, 0xff15181c },
-        { juce::TextEditor::textColourId, 0xffeceef2 },
-        { juce::TextEditor::highlightColourId, 0x66eca74f },
-        { juce::CaretComponent::caretColourId, 0xffeca74f },
-        { juce::ToggleButton::textColourId, 0xffeceef2 },
-        { juce::ToggleButton::tickColourId, 0xffeca74f },
-        { juce::ToggleButton::tickDisabledColourId, 0xff9aa2ad },
+        {juce::ResizableWindow::backgroundColourId, 0xff162f30},
+        {juce::TextButton::buttonColourId, 0xff15181c},
+        {juce::TextButton::buttonOnColourId, 0xff292419},
+        {juce::TextButton::textColourOffId, 0xffeceef2},
+        {juce::TextButton::textColourOnId, 0xffeca74f},
+        {juce::ComboBox::backgroundColourId, 0xff15181c},
+        {juce::ComboBox::outlineColourId, 0xff3b3f46},
+        {juce::ComboBox::textColourId, 0xffeceef2},
+        {juce::ComboBox::arrowColourId, 0xff9aa2ad},
+        {juce::PopupMenu::backgroundColourId, 0xff12181d},
+        {juce::PopupMenu::textColourId, 0xffeceef2},
+        {juce::PopupMenu::highlightedBackgroundColourId, 0xff292419},
+        {juce::PopupMenu::highlightedTextColourId, 0xffeca74f},
+        {juce::Slider::thumbColourId, 0xffeca74f},
+        {juce::Slider::trackColourId, 0xffeca74f},
+        {juce::Slider::backgroundColourId, 0xff273238},
+        {juce::Slider::textBoxTextColourId, 0xffeceef2},
+        {juce::Slider::textBoxBackgroundColourId, 0xff15181c},
+        {juce::Slider::textBoxOutlineColourId, 0xff3b3f46},
+        {juce::Slider::textBoxHighlightColourId, 0x66eca74f},
+        {juce::Label::textColourId, 0xffeceef2},
+        {juce::TextEditor::backgroundColourId, 0xff15181c},
+        {juce::TextEditor::textColourId, 0xffeceef2},
+        {juce::TextEditor::highlightColourId, 0x66eca74f},
+        {juce::CaretComponent::caretColourId, 0xffeca74f},
+        {juce::ToggleButton::textColourId, 0xffeceef2},
+        {juce::ToggleButton::tickColourId, 0xffeca74f},
+        {juce::ToggleButton::tickDisabledColourId, 0xff9aa2ad},
         // Left to the Midnight scheme.
-        { juce::PopupMenu::headerTextColourId, 0xff000000 },
+        {juce::PopupMenu::headerTextColourId, 0xff000000},
     };
 
     for (const auto& c : cases)
@@ -93,7 +92,7 @@ TEST_F (LookAndFeelTest, ButtonColoursFollowPrimaryThenToggledThenOwnColour)
 {
     juce::TextButton primary ("Load Reference..."), primaryToggled ("Go"), toggled ("MIX"), disabledToggled ("REF"),
         plain ("Reset Analysis"), ownColour ("Own");
-    for (auto* b : { &primary, &primaryToggled, &toggled, &disabledToggled, &plain, &ownColour })
+    for (auto* b : {&primary, &primaryToggled, &toggled, &disabledToggled, &plain, &ownColour})
     {
         adopt (*b, buttonWidth, buttonHeight);
     }
@@ -104,7 +103,8 @@ TEST_F (LookAndFeelTest, ButtonColoursFollowPrimaryThenToggledThenOwnColour)
     primaryToggled.setToggleState (true, juce::dontSendNotification);
     toggled.getProperties().set (AurelithLookAndFeel::accentProperty, (juce::int64) Palette::mixCyan.getARGB());
     toggled.setToggleState (true, juce::dontSendNotification);
-    disabledToggled.getProperties().set (AurelithLookAndFeel::accentProperty, (juce::int64) Palette::refOrange.getARGB());
+    disabledToggled.getProperties().set (AurelithLookAndFeel::accentProperty,
+                                         (juce::int64) Palette::refOrange.getARGB());
     disabledToggled.setToggleState (true, juce::dontSendNotification);
     disabledToggled.setEnabled (false);
     ownColour.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff204060));
@@ -124,13 +124,13 @@ TEST_F (LookAndFeelTest, ButtonColoursFollowPrimaryThenToggledThenOwnColour)
         juce::Colour fill, outline, text;
         float outlineCoverage; // share of the outermost pixel column the outline covers
     } cases[] = {
-        { "primary", primary, Palette::accentOrange, Palette::accentOrange, UiColours::darkInk, 0.5f },
-        { "primary toggled", primaryToggled, Palette::accentOrange, Palette::accentOrange, UiColours::darkInk, 0.8f },
-        { "toggled", toggled, cyanFill, Palette::mixCyan, Palette::mixCyan, 0.8f },
-        { "disabled toggled", disabledToggled, orangeFill.withMultipliedAlpha (0.5f), Palette::refOrange.withMultipliedAlpha (0.5f),
-          Palette::refOrange.withMultipliedAlpha (0.45f), 0.8f },
-        { "plain", plain, UiColours::controlFill, UiColours::controlOutline, Palette::textLight, 0.5f },
-        { "own colour", ownColour, juce::Colour (0xff204060), UiColours::controlOutline, Palette::textLight, 0.5f },
+        {"primary", primary, Palette::accentOrange, Palette::accentOrange, UiColours::darkInk, 0.5f},
+        {"primary toggled", primaryToggled, Palette::accentOrange, Palette::accentOrange, UiColours::darkInk, 0.8f},
+        {"toggled", toggled, cyanFill, Palette::mixCyan, Palette::mixCyan, 0.8f},
+        {"disabled toggled", disabledToggled, orangeFill.withMultipliedAlpha (0.5f),
+         Palette::refOrange.withMultipliedAlpha (0.5f), Palette::refOrange.withMultipliedAlpha (0.45f), 0.8f},
+        {"plain", plain, UiColours::controlFill, UiColours::controlOutline, Palette::textLight, 0.5f},
+        {"own colour", ownColour, juce::Colour (0xff204060), UiColours::controlOutline, Palette::textLight, 0.5f},
     };
 
     for (const auto& c : cases)
@@ -140,11 +140,13 @@ TEST_F (LookAndFeelTest, ButtonColoursFollowPrimaryThenToggledThenOwnColour)
         EXPECT_PIXEL (image, 5, midY, c.fill);
 
         const auto edge = image.getPixelAt (0, midY);
-        EXPECT_TRUE (snapshot::coloursMatch (edge.withAlpha (1.0f), c.outline.withAlpha (1.0f), 3)) << edge.toDisplayString (true);
+        EXPECT_TRUE (snapshot::coloursMatch (edge.withAlpha (1.0f), c.outline.withAlpha (1.0f), 3))
+            << edge.toDisplayString (true);
         EXPECT_NEAR (edge.getFloatAlpha(), c.outlineCoverage * c.outline.getFloatAlpha(), 0.06f);
 
         const auto text = mostOpaquePixel (buttonTextOnly (laf, c.button));
-        EXPECT_TRUE (snapshot::coloursMatch (text.withAlpha (1.0f), c.text.withAlpha (1.0f), 4)) << text.toDisplayString (true);
+        EXPECT_TRUE (snapshot::coloursMatch (text.withAlpha (1.0f), c.text.withAlpha (1.0f), 4))
+            << text.toDisplayString (true);
         EXPECT_NEAR (text.getFloatAlpha(), c.text.getFloatAlpha(), 0.04f);
     }
 }
@@ -158,12 +160,12 @@ TEST_F (LookAndFeelTest, ConnectedEdgesSquareTheirCorners)
         int flags;
         bool topLeft, topRight, bottomLeft, bottomRight; // square?
     } cases[] = {
-        { "alone", 0, false, false, false, false },
-        { "middle", juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight, true, true, true, true },
-        { "left end", juce::Button::ConnectedOnRight, false, true, false, true },
-        { "right end", juce::Button::ConnectedOnLeft, true, false, true, false },
-        { "top of a column", juce::Button::ConnectedOnBottom, false, false, true, true },
-        { "bottom of a column", juce::Button::ConnectedOnTop, true, true, false, false },
+        {"alone", 0, false, false, false, false},
+        {"middle", juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight, true, true, true, true},
+        {"left end", juce::Button::ConnectedOnRight, false, true, false, true},
+        {"right end", juce::Button::ConnectedOnLeft, true, false, true, false},
+        {"top of a column", juce::Button::ConnectedOnBottom, false, false, true, true},
+        {"bottom of a column", juce::Button::ConnectedOnTop, true, true, false, false},
     };
 
     for (const auto& c : cases)
@@ -187,8 +189,7 @@ TEST_F (LookAndFeelTest, ButtonsMatchTheirReferenceImages)
 {
     struct Row : juce::Component
     {
-        juce::TextButton primary { "Load Reference..." }, mix { "MIX" }, ref { "REF" }, off { "Reset Analysis" },
-            disabled { "EQ" };
+        juce::TextButton primary{"Load Reference..."}, mix{"MIX"}, ref{"REF"}, off{"Reset Analysis"}, disabled{"EQ"};
         Row()
         {
             primary.getProperties().set (AurelithLookAndFeel::primaryProperty, true);
@@ -197,11 +198,12 @@ TEST_F (LookAndFeelTest, ButtonsMatchTheirReferenceImages)
             mix.getProperties().set (AurelithLookAndFeel::accentProperty, (juce::int64) Palette::mixCyan.getARGB());
             ref.getProperties().set (AurelithLookAndFeel::accentProperty, (juce::int64) Palette::refOrange.getARGB());
             mix.setToggleState (true, juce::dontSendNotification);
-            disabled.getProperties().set (AurelithLookAndFeel::accentProperty, (juce::int64) Palette::eqGreen.getARGB());
+            disabled.getProperties().set (AurelithLookAndFeel::accentProperty,
+                                          (juce::int64) Palette::eqGreen.getARGB());
             disabled.setToggleState (true, juce::dontSendNotification);
             disabled.setEnabled (false);
             int x = 8;
-            for (auto* b : { &primary, &mix, &ref, &off, &disabled })
+            for (auto* b : {&primary, &mix, &ref, &off, &disabled})
             {
                 addAndMakeVisible (b);
                 const int w = b == &primary || b == &off ? 150 : 64;
@@ -227,10 +229,10 @@ TEST_F (LookAndFeelTest, TickBoxIsSixteenSquareInItsAreaWithTheDarkTick)
         bool ticked, enabled;
         juce::Colour box;
     } cases[] = {
-        { "ticked", true, true, Palette::accentOrange },
-        { "unticked", false, true, juce::Colours::white },
-        { "disabled ticked", true, false, Palette::textDim },
-        { "disabled unticked", false, false, Palette::textDim },
+        {"ticked", true, true, Palette::accentOrange},
+        {"unticked", false, true, juce::Colours::white},
+        {"disabled ticked", true, false, Palette::textDim},
+        {"disabled unticked", false, false, Palette::textDim},
     };
 
     for (const auto& c : cases)
@@ -264,7 +266,7 @@ TEST_F (LookAndFeelTest, TickBoxUsesTheTogglesOwnTickColourOnly)
     parent.setColour (juce::ToggleButton::tickColourId, juce::Colours::red);
     juce::ToggleButton inherits ("On"), own ("On");
     own.setColour (juce::ToggleButton::tickColourId, Palette::eqGreen);
-    for (auto* t : { &inherits, &own })
+    for (auto* t : {&inherits, &own})
     {
         adopt (*t, 80, 16);
         t->setToggleState (true, juce::dontSendNotification);
@@ -278,7 +280,7 @@ TEST_F (LookAndFeelTest, TogglesMatchTheirReferenceImage)
 {
     struct Column : juce::Component
     {
-        juce::ToggleButton ticked { "Auto Gain Match" }, unticked { "On" }, disabledTicked { "On" }, disabledUnticked { "On" };
+        juce::ToggleButton ticked{"Auto Gain Match"}, unticked{"On"}, disabledTicked{"On"}, disabledUnticked{"On"};
         Column()
         {
             ticked.setToggleState (true, juce::dontSendNotification);
@@ -286,7 +288,7 @@ TEST_F (LookAndFeelTest, TogglesMatchTheirReferenceImage)
             disabledTicked.setEnabled (false);
             disabledUnticked.setEnabled (false);
             int y = 6;
-            for (auto* t : { &ticked, &unticked, &disabledTicked, &disabledUnticked })
+            for (auto* t : {&ticked, &unticked, &disabledTicked, &disabledUnticked})
             {
                 addAndMakeVisible (t);
                 t->setBounds (6, y, 180, 24);
@@ -313,7 +315,8 @@ TEST_F (LookAndFeelTest, ComboBoxIsOutlinedGreyWithoutFocus)
 
     EXPECT_PIXEL (image, 100, 15, UiColours::controlFill.overlaidWith (juce::Colours::transparentBlack));
     const auto edge = image.getPixelAt (0, 15);
-    EXPECT_TRUE (snapshot::coloursMatch (edge.withAlpha (1.0f), UiColours::controlOutline, 3)) << edge.toDisplayString (true);
+    EXPECT_TRUE (snapshot::coloursMatch (edge.withAlpha (1.0f), UiColours::controlOutline, 3))
+        << edge.toDisplayString (true);
     // The chevron's middle point.
     EXPECT_PIXEL (image, 180, 17, Palette::textDim);
 
@@ -329,7 +332,7 @@ TEST_F (LookAndFeelTest, ComboBoxIsOutlinedOrangeWhileItOrItsEditorHasFocus)
     HeadlessWindow window;
     window.setSize (240, 100);
     juce::ComboBox box, other;
-    for (auto* b : { &box, &other })
+    for (auto* b : {&box, &other})
     {
         adopt (*b, 200, 30);
         b->addItem ("Average", 1);
@@ -367,7 +370,7 @@ TEST_F (LookAndFeelTest, ComboBoxesMatchTheirReferenceImage)
 {
     HeadlessWindow window;
     juce::ComboBox focused, unfocused;
-    for (auto* b : { &focused, &unfocused })
+    for (auto* b : {&focused, &unfocused})
     {
         b->addItem ("Tilt 4.5 dB/oct", 1);
         b->setSelectedId (1, juce::dontSendNotification);
@@ -401,10 +404,10 @@ TEST_F (LookAndFeelTest, ControlFontsComeFromTheUiFont)
         float height;
         bool bold;
     } cases[] = {
-        { "text button (measuring)", laf.getTextButtonFont (button, 12), 15.0f * 0.9f, true },
-        { "text button (tall)", laf.getTextButtonFont (button, 60), 15.0f * 0.9f, true },
-        { "popup menu", laf.getPopupMenuFont(), 16.0f * 0.9f, false },
-        { "combo box", laf.getComboBoxFont (box), 16.0f * 0.9f, false },
+        {"text button (measuring)", laf.getTextButtonFont (button, 12), 15.0f * 0.9f, true},
+        {"text button (tall)", laf.getTextButtonFont (button, 60), 15.0f * 0.9f, true},
+        {"popup menu", laf.getPopupMenuFont(), 16.0f * 0.9f, false},
+        {"combo box", laf.getComboBoxFont (box), 16.0f * 0.9f, false},
     };
     for (const auto& c : cases)
     {
@@ -439,7 +442,7 @@ class SliderFixture : public LookAndFeelTest
 protected:
     static constexpr int width = 240, height = 28, textBoxWidth = 64;
 
-    juce::Slider slider { juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight };
+    juce::Slider slider{juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight};
 
     juce::Image renderSlider (const SliderCase& c)
     {
@@ -451,7 +454,7 @@ protected:
         return render (slider);
     }
 
-    juce::Rectangle<int> textBoxBounds() const { return { width - textBoxWidth, 0, textBoxWidth, height }; }
+    juce::Rectangle<int> textBoxBounds() const { return {width - textBoxWidth, 0, textBoxWidth, height}; }
 };
 
 TEST_F (SliderFixture, BipolarRangesFillFromZero)
@@ -462,8 +465,8 @@ TEST_F (SliderFixture, BipolarRangesFillFromZero)
         SliderCase slider;
         bool fillsLeftOfZero, fillsRightOfZero;
     } cases[] = {
-        { { "+6 of -18..18", -18.0, 18.0, 6.0, true }, false, true },
-        { { "-6 of -18..18", -18.0, 18.0, -6.0, true }, true, false },
+        {{"+6 of -18..18", -18.0, 18.0, 6.0, true}, false, true},
+        {{"-6 of -18..18", -18.0, 18.0, -6.0, true}, true, false},
     };
 
     for (const auto& c : cases)
@@ -493,26 +496,28 @@ TEST_F (SliderFixture, BipolarRangesFillFromZero)
 
 TEST_F (SliderFixture, UnipolarRangesFillFromTheLeftEnd)
 {
-    const auto image = renderSlider ({ "5000 of 20..20000", 20.0, 20000.0, 5000.0, true });
+    const auto image = renderSlider ({"5000 of 20..20000", 20.0, 20000.0, 5000.0, true});
     const int left = juce::roundToInt (slider.getPositionOfValue (20.0));
     const int thumb = juce::roundToInt (slider.getPositionOfValue (5000.0));
     ASSERT_GT (thumb - left, 8);
-    EXPECT_PIXEL (image, left + 2, height / 2, UiColours::sliderTrack.overlaidWith (Palette::accentOrange.withAlpha (0.75f)));
+    EXPECT_PIXEL (image, left + 2, height / 2,
+                  UiColours::sliderTrack.overlaidWith (Palette::accentOrange.withAlpha (0.75f)));
     EXPECT_PIXEL (image, thumb + 20, height / 2, UiColours::sliderTrack);
 }
 
 TEST_F (SliderFixture, DisabledSliderDimsTheBarAndTheThumb)
 {
-    const auto image = renderSlider ({ "disabled", -18.0, 18.0, 6.0, false });
+    const auto image = renderSlider ({"disabled", -18.0, 18.0, 6.0, false});
     const int zero = juce::roundToInt (slider.getPositionOfValue (0.0));
     const int thumb = juce::roundToInt (slider.getPositionOfValue (6.0));
-    EXPECT_PIXEL (image, (zero + thumb) / 2, height / 2, UiColours::sliderTrack.overlaidWith (Palette::accentOrange.withAlpha (0.3f)));
+    EXPECT_PIXEL (image, (zero + thumb) / 2, height / 2,
+                  UiColours::sliderTrack.overlaidWith (Palette::accentOrange.withAlpha (0.3f)));
     EXPECT_PIXEL (image, thumb, height / 2, Palette::textDim);
 }
 
 TEST_F (SliderFixture, TextBoxIsARoundedBoxInTheMonospacedFace)
 {
-    const auto image = renderSlider ({ "text box", -18.0, 18.0, 6.0, true });
+    const auto image = renderSlider ({"text box", -18.0, 18.0, 6.0, true});
     const auto box = textBoxBounds();
 
     auto* label = dynamic_cast<juce::Label*> (slider.getChildComponent (0));
@@ -532,7 +537,7 @@ TEST_F (SliderFixture, TextBoxBeingEditedIsLeftToJuce)
 {
     HeadlessWindow window;
     window.setSize (width, height);
-    renderSlider ({ "editing", -18.0, 18.0, 6.0, true });
+    renderSlider ({"editing", -18.0, 18.0, 6.0, true});
     window.addAndMakeVisible (slider);
     window.show();
 
@@ -553,12 +558,12 @@ TEST_F (SliderFixture, SlidersMatchTheirReferenceImages)
     snapshot::ImageTolerance tolerance;
     tolerance.ignoredAreas.push_back (textBoxBounds().reduced (4));
 
-    for (const auto& c : { SliderCase { "slider-bipolar", -18.0, 18.0, 6.0, true },
-                           SliderCase { "slider-bipolar-negative", -18.0, 18.0, -6.0, true },
-                           SliderCase { "slider-unipolar", 20.0, 20000.0, 5000.0, true } })
+    for (const auto& c : {SliderCase{"slider-bipolar", -18.0, 18.0, 6.0, true},
+                          SliderCase{"slider-bipolar-negative", -18.0, 18.0, -6.0, true},
+                          SliderCase{"slider-unipolar", 20.0, 20000.0, 5000.0, true}})
     {
         SCOPED_TRACE (c.name);
         EXPECT_TRUE (snapshot::matchesReferenceImage (renderSlider (c), c.name, tolerance));
     }
 }
-}
+} // namespace

@@ -12,7 +12,7 @@ namespace
 class SettingsFileTest : public ::testing::Test
 {
 protected:
-    juce::TemporaryFile folder { juce::String(), juce::TemporaryFile::useHiddenFile };
+    juce::TemporaryFile folder{juce::String(), juce::TemporaryFile::useHiddenFile};
 
     void SetUp() override
     {
@@ -36,8 +36,8 @@ protected:
 
     static juce::String fileWithLanguage (const juce::String& value)
     {
-        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"language\" val=\"" + value
-               + "\"/>\n</PROPERTIES>\n";
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"language\" val=\"" + value +
+               "\"/>\n</PROPERTIES>\n";
     }
 };
 
@@ -68,9 +68,10 @@ TEST_F (SettingsFileTest, TheRealFolderIsTheUsersSettingsFolder)
 #else
     // Not JUCE 7's visible ~/Corvalis: the XDG configuration folder.
     const auto config = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
-    const auto expectedRoot = config.startsWith ("/") ? juce::File (config)
-                                                      : juce::File::getSpecialLocation (juce::File::userHomeDirectory)
-                                                            .getChildFile (".config");
+    const auto expectedRoot =
+        config.startsWith ("/")
+            ? juce::File (config)
+            : juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config");
     EXPECT_EQ (real, expectedRoot.getChildFile ("Corvalis/Aurelith.settings"));
 #endif
 }
@@ -82,8 +83,8 @@ TEST_F (SettingsFileTest, OnlyAStoredOneSelectsThai)
         const char* stored;
         int language;
     } cases[] = {
-        { "1", UiLanguage::thai }, { "0", UiLanguage::english }, { "2", UiLanguage::english },
-        { "-1", UiLanguage::english }, { "thai", UiLanguage::english }, { "", UiLanguage::english },
+        {"1", UiLanguage::thai},     {"0", UiLanguage::english},    {"2", UiLanguage::english},
+        {"-1", UiLanguage::english}, {"thai", UiLanguage::english}, {"", UiLanguage::english},
     };
 
     for (const auto& c : cases)
@@ -98,9 +99,9 @@ TEST_F (SettingsFileTest, MissingOrDamagedFilesReadAsEnglish)
     EXPECT_EQ (SettingsFile::readLanguage(), UiLanguage::english) << "no file";
     EXPECT_FALSE (settingsFile().exists()) << "reading creates nothing";
 
-    for (const auto* damaged : { "", "not xml at all", "<PROPERTIES><VALUE name=\"language\" val=\"1\"",
-                                 "<?xml version=\"1.0\"?><OTHER><VALUE name=\"language\" val=\"1\"/></OTHER>",
-                                 "\x01\x02\x03\xff\xfe" })
+    for (const auto* damaged :
+         {"", "not xml at all", "<PROPERTIES><VALUE name=\"language\" val=\"1\"",
+          "<?xml version=\"1.0\"?><OTHER><VALUE name=\"language\" val=\"1\"/></OTHER>", "\x01\x02\x03\xff\xfe"})
     {
         writeRaw (damaged);
         EXPECT_EQ (SettingsFile::readLanguage(), UiLanguage::english) << damaged;
@@ -135,4 +136,4 @@ TEST_F (SettingsFileTest, WritesOnlyWhenTheLanguageChanges)
     ASSERT_TRUE (SettingsFile::writeLanguage (7));
     EXPECT_EQ (settingsFile().loadFileAsString().contains ("val=\"0\""), true);
 }
-}
+} // namespace

@@ -33,11 +33,10 @@ struct ImageTolerance
 // Compares image with the reference image name (regenerating it when asked to).
 ::testing::AssertionResult matchesReferenceImage (const juce::Image& image, const juce::String& name,
                                                   const ImageTolerance& tolerance = {});
-}
+} // namespace snapshot
 
 // Checks one pixel against an expected colour with a small tolerance and reports both.
-#define EXPECT_PIXEL(image, x, y, expected)                                                                             \
-    EXPECT_PRED_FORMAT4 (::snapshot::expectPixel, image, x, y, expected)
+#define EXPECT_PIXEL(image, x, y, expected) EXPECT_PRED_FORMAT4 (::snapshot::expectPixel, image, x, y, expected)
 
 namespace snapshot
 {

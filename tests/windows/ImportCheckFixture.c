@@ -1,7 +1,7 @@
 /* A DLL that needs zlib1.dll at run time: the import check must refuse it. */
 #include <zlib.h>
 
-__declspec (dllexport) const char* fixtureZlibVersion (void)
+__declspec(dllexport) const char* fixtureZlibVersion (void)
 {
     return zlibVersion();
 }

@@ -52,6 +52,12 @@ void AudioFileSource::render (juce::AudioBuffer<float>& buffer, int startSample,
         buffer.copyFrom (channel, startSample, scratch, juce::jmin (channel, fileChannels - 1), 0, numSamples);
 }
 
-juce::int64 AudioFileSource::getLengthSamples() const { return reader->lengthInSamples; }
+juce::int64 AudioFileSource::getLengthSamples() const
+{
+    return reader->lengthInSamples;
+}
 
-double AudioFileSource::getSampleRate() const { return reader->sampleRate; }
+double AudioFileSource::getSampleRate() const
+{
+    return reader->sampleRate;
+}

@@ -10,10 +10,10 @@ struct SetName
 
 std::vector<SetName> knownSets()
 {
-    return { { "none", juce::AudioChannelSet::disabled() },
-             { "mono", juce::AudioChannelSet::mono() },
-             { "stereo", juce::AudioChannelSet::stereo() },
-             { "5.1", juce::AudioChannelSet::create5point1() } };
+    return {{"none", juce::AudioChannelSet::disabled()},
+            {"mono", juce::AudioChannelSet::mono()},
+            {"stereo", juce::AudioChannelSet::stereo()},
+            {"5.1", juce::AudioChannelSet::create5point1()}};
 }
 
 bool parseSet (const juce::String& text, juce::AudioChannelSet& set)
@@ -54,7 +54,7 @@ std::vector<NamedLayout> standard()
 {
     std::vector<NamedLayout> layouts;
 
-    for (const auto* text : { "stereo>stereo", "mono>mono", "stereo>mono", "mono>stereo", "none>stereo", "5.1>5.1" })
+    for (const auto* text : {"stereo>stereo", "mono>mono", "stereo>mono", "mono>stereo", "none>stereo", "5.1>5.1"})
     {
         NamedLayout named;
         named.name = text;
@@ -71,8 +71,8 @@ bool parse (const juce::String& text, juce::AudioProcessor::BusesLayout& layout)
 
     if (text.contains (">"))
     {
-        if (! parseSet (text.upToFirstOccurrenceOf (">", false, false), input)
-            || ! parseSet (text.fromFirstOccurrenceOf (">", false, false), output))
+        if (! parseSet (text.upToFirstOccurrenceOf (">", false, false), input) ||
+            ! parseSet (text.fromFirstOccurrenceOf (">", false, false), output))
             return false;
     }
     else

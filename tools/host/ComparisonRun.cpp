@@ -14,8 +14,8 @@ namespace ComparisonRun
 namespace
 {
 constexpr int monitorParameterIndex = 0;
-constexpr double settleSeconds = 0.5;      // monitor fade and gain ramp, with room to spare
-constexpr int loadTimeoutMs = 30000;       // decoding and measuring the reference
+constexpr double settleSeconds = 0.5; // monitor fade and gain ramp, with room to spare
+constexpr int loadTimeoutMs = 30000;  // decoding and measuring the reference
 // The plug-in reads the reference ahead of playback and never waits for it, as a live session
 // needs; rendered faster than real time, playback would outrun the read-ahead.
 constexpr double maximumSpeedUp = 1.0;
@@ -30,8 +30,8 @@ void setMonitor (juce::AudioPluginInstance& instance, bool reference)
         parameter->setValueNotifyingHost (reference ? 1.0f : 0.0f);
 }
 
-// Renders numSamples of the mix through the plug-in in real time, letting the host's message loop run (the plug-in's timer lives there on Windows), and
-// hands each output block to measure.
+// Renders numSamples of the mix through the plug-in in real time, letting the host's message loop run (the plug-in's
+// timer lives there on Windows), and hands each output block to measure.
 template <typename Measure>
 void render (PluginRunner& runner, SignalSource& mix, juce::int64 numSamples, int blockSize, Measure&& measure)
 {
@@ -67,7 +67,8 @@ DynamicsResult measureFileStretch (juce::AudioFormatReader& reader, double start
 
     while (remaining > 0)
     {
-        const int count = (int) std::min<juce::int64> ({ remaining, (juce::int64) buffer.getNumSamples(), length - position });
+        const int count =
+            (int) std::min<juce::int64> ({remaining, (juce::int64) buffer.getNumSamples(), length - position});
         reader.read (&buffer, 0, count, position, true, true);
         analyser.process (buffer.getReadPointer (0), buffer.getReadPointer (1), count);
         if (spectrum != nullptr)
@@ -83,7 +84,7 @@ juce::String db (double value, const char* unit)
 {
     return std::isfinite (value) ? juce::String (value, 1) + " " + unit : juce::String ("--");
 }
-}
+} // namespace
 
 bool prepareSession (PluginRunner& runner, juce::AudioPluginInstance& instance, const juce::File& reference,
                      double sampleRate, int blockSize, juce::String& error)
@@ -103,8 +104,8 @@ bool prepareSession (PluginRunner& runner, juce::AudioPluginInstance& instance, 
     return true;
 }
 
-bool run (juce::AudioPluginInstance& instance, SignalSource& mix, const juce::File& reference,
-          const Settings& settings, Report& report, juce::String& error)
+bool run (juce::AudioPluginInstance& instance, SignalSource& mix, const juce::File& reference, const Settings& settings,
+          Report& report, juce::String& error)
 {
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
@@ -120,7 +121,8 @@ bool run (juce::AudioPluginInstance& instance, SignalSource& mix, const juce::Fi
     DynamicsAnalyser mixAnalyser;
     mixAnalyser.setSampleRate (settings.sampleRate);
     render (runner, mix, (juce::int64) (settings.mixSeconds * settings.sampleRate), settings.blockSize,
-            [&] (const juce::AudioBuffer<float>& out) { mixAnalyser.process (out.getReadPointer (0), out.getReadPointer (1), out.getNumSamples()); });
+            [&] (const juce::AudioBuffer<float>& out)
+            { mixAnalyser.process (out.getReadPointer (0), out.getReadPointer (1), out.getNumSamples()); });
     report.mixOutput = mixAnalyser.getResult();
 
     // Flip to the reference once the plug-in plays it: decoding runs in the background.
@@ -129,7 +131,8 @@ bool run (juce::AudioPluginInstance& instance, SignalSource& mix, const juce::Fi
     while (! report.referencePlayed && juce::Time::getMillisecondCounter() < deadline)
     {
         render (runner, mix, settings.blockSize, settings.blockSize,
-                [&] (const juce::AudioBuffer<float>& out) { report.referencePlayed = out.getMagnitude (0, 0, out.getNumSamples()) > 0.0f; });
+                [&] (const juce::AudioBuffer<float>& out)
+                { report.referencePlayed = out.getMagnitude (0, 0, out.getNumSamples()) > 0.0f; });
         HostMessageLoop::runFor (10);
     }
     if (! report.referencePlayed)
@@ -143,17 +146,20 @@ bool run (juce::AudioPluginInstance& instance, SignalSource& mix, const juce::Fi
     DynamicsAnalyser referenceOutputAnalyser;
     referenceOutputAnalyser.setSampleRate (settings.sampleRate);
     render (runner, mix, (juce::int64) (settings.referenceSeconds * settings.sampleRate), settings.blockSize,
-            [&] (const juce::AudioBuffer<float>& out) { referenceOutputAnalyser.process (out.getReadPointer (0), out.getReadPointer (1), out.getNumSamples()); });
+            [&] (const juce::AudioBuffer<float>& out)
+            { referenceOutputAnalyser.process (out.getReadPointer (0), out.getReadPointer (1), out.getNumSamples()); });
     report.referenceOutput = referenceOutputAnalyser.getResult();
     runner.release();
 
     SpectrumAnalyser spectrum;
-    report.referenceFile = measureFileStretch (*referenceReader, 0.0, (double) referenceReader->lengthInSamples / referenceReader->sampleRate, &spectrum);
+    report.referenceFile = measureFileStretch (
+        *referenceReader, 0.0, (double) referenceReader->lengthInSamples / referenceReader->sampleRate, &spectrum);
     std::vector<double> averageSpectrum;
     if (spectrum.getAverageSpectrum (averageSpectrum))
         report.referenceCutoffHz = detectCutoffFrequency (averageSpectrum, referenceReader->sampleRate, fftSize);
 
-    const auto sameStretch = measureFileStretch (*referenceReader, referenceStartSeconds, settings.referenceSeconds, nullptr);
+    const auto sameStretch =
+        measureFileStretch (*referenceReader, referenceStartSeconds, settings.referenceSeconds, nullptr);
     report.playbackGainDb = report.referenceOutput.integratedLufs - sameStretch.integratedLufs;
     return true;
 }
@@ -173,9 +179,10 @@ bool writeGeneratedReference (const juce::File& file, juce::String& error)
     {
         const double n = k - (firLength - 1) / 2.0;
         const double x = 2.0 * cutoffHz / generatedReferenceRate;
-        const double sinc = n == 0.0 ? x : std::sin (juce::MathConstants<double>::pi * x * n) / (juce::MathConstants<double>::pi * n);
-        const double blackman = 0.42 - 0.5 * std::cos (2.0 * juce::MathConstants<double>::pi * k / (firLength - 1))
-                                + 0.08 * std::cos (4.0 * juce::MathConstants<double>::pi * k / (firLength - 1));
+        const double sinc =
+            n == 0.0 ? x : std::sin (juce::MathConstants<double>::pi * x * n) / (juce::MathConstants<double>::pi * n);
+        const double blackman = 0.42 - 0.5 * std::cos (2.0 * juce::MathConstants<double>::pi * k / (firLength - 1)) +
+                                0.08 * std::cos (4.0 * juce::MathConstants<double>::pi * k / (firLength - 1));
         fir[(size_t) k] = (float) (sinc * blackman);
     }
 
@@ -196,7 +203,8 @@ bool writeGeneratedReference (const juce::File& file, juce::String& error)
             for (int k = 0; k < firLength; ++k)
                 filtered += fir[(size_t) k] * shaped[(size_t) (i + k)];
 
-            const float swell = 0.75f + 0.25f * std::sin (2.0f * juce::MathConstants<float>::pi * (float) i / (float) (generatedReferenceRate * 5.0));
+            const float swell = 0.75f + 0.25f * std::sin (2.0f * juce::MathConstants<float>::pi * (float) i /
+                                                          (float) (generatedReferenceRate * 5.0));
             samples.setSample (c, i, 0.35f * swell * filtered);
         }
     }
@@ -206,7 +214,8 @@ bool writeGeneratedReference (const juce::File& file, juce::String& error)
     std::unique_ptr<juce::OutputStream> stream (file.createOutputStream().release());
     if (stream == nullptr)
         return (error = "cannot write " + file.getFullPathName()), false;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), generatedReferenceRate, 2, 24, {}, 0));
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (stream.get(), generatedReferenceRate, 2, 24, {}, 0));
     if (writer == nullptr)
         return (error = "cannot write " + file.getFullPathName()), false;
     stream.release();
@@ -217,26 +226,24 @@ juce::String format (const Report& report)
 {
     auto lines = [] (const char* title, const DynamicsResult& r)
     {
-        return juce::String (title) + "\n"
-               + "  integrated loudness  " + db (r.integratedLufs, "LUFS") + "\n"
-               + "  max short-term       " + db (r.maxShortTerm, "LUFS") + "\n"
-               + "  loudness range       " + db (r.loudnessRange, "LU") + "\n"
-               + "  PLR                  " + db (r.peakToLoudness, "dB") + "\n"
-               + "  crest factor         " + db (r.crestFactor, "dB") + "\n"
-               + "  sample peak          " + db (r.samplePeakDb, "dBFS") + "\n"
-               + "  true peak            " + db (r.truePeakDb, "dBTP") + "\n"
-               + "  loudest section      " + db (r.loudestSection, "LU") + " above integrated\n";
+        return juce::String (title) + "\n" + "  integrated loudness  " + db (r.integratedLufs, "LUFS") + "\n" +
+               "  max short-term       " + db (r.maxShortTerm, "LUFS") + "\n" + "  loudness range       " +
+               db (r.loudnessRange, "LU") + "\n" + "  PLR                  " + db (r.peakToLoudness, "dB") + "\n" +
+               "  crest factor         " + db (r.crestFactor, "dB") + "\n" + "  sample peak          " +
+               db (r.samplePeakDb, "dBFS") + "\n" + "  true peak            " + db (r.truePeakDb, "dBTP") + "\n" +
+               "  loudest section      " + db (r.loudestSection, "LU") + " above integrated\n";
     };
 
     const double difference = report.referenceOutput.integratedLufs - report.mixOutput.integratedLufs;
     const bool matched = std::abs (difference) <= matchToleranceLu;
 
-    return lines ("Mix (plug-in output on MIX)", report.mixOutput)
-           + lines ("Reference file", report.referenceFile)
-           + "  high-frequency cutoff " + (report.referenceCutoffHz > 0.0 ? juce::String (report.referenceCutoffHz, 0) + " Hz" : juce::String ("none")) + "\n"
-           + lines ("Reference as played (plug-in output on REF)", report.referenceOutput)
-           + "Playback gain of the reference: " + juce::String (report.playbackGainDb, 2) + " dB\n"
-           + "REF output against the mix: " + juce::String (difference, 2) + " LU ("
-           + (matched ? "loudness-matched" : "NOT matched") + " within " + juce::String (matchToleranceLu, 1) + " LU)\n";
+    return lines ("Mix (plug-in output on MIX)", report.mixOutput) + lines ("Reference file", report.referenceFile) +
+           "  high-frequency cutoff " +
+           (report.referenceCutoffHz > 0.0 ? juce::String (report.referenceCutoffHz, 0) + " Hz"
+                                           : juce::String ("none")) +
+           "\n" + lines ("Reference as played (plug-in output on REF)", report.referenceOutput) +
+           "Playback gain of the reference: " + juce::String (report.playbackGainDb, 2) + " dB\n" +
+           "REF output against the mix: " + juce::String (difference, 2) + " LU (" +
+           (matched ? "loudness-matched" : "NOT matched") + " within " + juce::String (matchToleranceLu, 1) + " LU)\n";
 }
-}
+} // namespace ComparisonRun

@@ -38,8 +38,8 @@ bool prepareSession (PluginRunner& runner, juce::AudioPluginInstance& instance, 
 
 // Runs the session. Returns false with an error when the plug-in cannot be prepared or the
 // reference never plays. Message thread; allocates; takes about a second per 8 s of audio.
-bool run (juce::AudioPluginInstance& instance, SignalSource& mix, const juce::File& reference,
-          const Settings& settings, Report& report, juce::String& error);
+bool run (juce::AudioPluginInstance& instance, SignalSource& mix, const juce::File& reference, const Settings& settings,
+          Report& report, juce::String& error);
 
 // Writes a generated reference (stereo noise shaped toward a master's spectrum, louder than a
 // typical mix, at 44.1 kHz so that loading it resamples) to file. Allocates.
@@ -47,4 +47,4 @@ bool writeGeneratedReference (const juce::File& file, juce::String& error);
 
 // The report as the main job prints it. Allocates.
 juce::String format (const Report& report);
-}
+} // namespace ComparisonRun

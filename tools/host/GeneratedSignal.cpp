@@ -1,11 +1,8 @@
 #include "tools/host/GeneratedSignal.h"
 
 GeneratedSignal::GeneratedSignal (Kind kindToUse, double rate, double frequency, double levelDb, juce::int64 noiseSeed)
-    : kind (kindToUse),
-      sampleRate (rate),
-      frequencyHz (frequency),
-      amplitude (juce::Decibels::decibelsToGain (levelDb, -1000.0)),
-      random (noiseSeed)
+    : kind (kindToUse), sampleRate (rate), frequencyHz (frequency),
+      amplitude (juce::Decibels::decibelsToGain (levelDb, -1000.0)), random (noiseSeed)
 {
 }
 

@@ -32,9 +32,9 @@ public:
     juce::Optional<PositionInfo> getPosition() const override;
 
 private:
-    std::atomic<bool> playing { true };
-    std::atomic<juce::int64> positionSamples { 0 };
-    std::atomic<double> sampleRate { 48000.0 };
+    std::atomic<bool> playing{true};
+    std::atomic<juce::int64> positionSamples{0};
+    std::atomic<double> sampleRate{48000.0};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HostPlayHead)
 };

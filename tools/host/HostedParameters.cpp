@@ -146,8 +146,8 @@ bool parseValue (juce::AudioProcessorParameter& parameter, const juce::String& t
             }
         }
 
-        if (trimmed.containsOnly ("0123456789") && trimmed.isNotEmpty()
-            && juce::isPositiveAndBelow (trimmed.getIntValue(), numSteps))
+        if (trimmed.containsOnly ("0123456789") && trimmed.isNotEmpty() &&
+            juce::isPositiveAndBelow (trimmed.getIntValue(), numSteps))
         {
             normalised = normalisedForStep (trimmed.getIntValue(), numSteps);
             return true;
@@ -162,8 +162,8 @@ bool parseValue (juce::AudioProcessorParameter& parameter, const juce::String& t
 
     if (! isNumber (trimmed) || (rest.isNotEmpty() && ! rest.equalsIgnoreCase (parameter.getLabel().trim())))
     {
-        error = name + " takes a number" + (parameter.getLabel().isNotEmpty() ? " in " + parameter.getLabel() : "")
-                + ", not \"" + trimmed + "\"";
+        error = name + " takes a number" + (parameter.getLabel().isNotEmpty() ? " in " + parameter.getLabel() : "") +
+                ", not \"" + trimmed + "\"";
         return false;
     }
 
@@ -202,8 +202,8 @@ juce::StringArray differences (juce::AudioPluginInstance& expected, juce::AudioP
         const auto b = got[i]->getValue();
 
         if (std::abs (a - b) > tolerance)
-            lines.add (wanted[i]->getName (maximumTextLength) + ": " + wanted[i]->getText (a, maximumTextLength)
-                       + " -> " + got[i]->getText (b, maximumTextLength));
+            lines.add (wanted[i]->getName (maximumTextLength) + ": " + wanted[i]->getText (a, maximumTextLength) +
+                       " -> " + got[i]->getText (b, maximumTextLength));
     }
 
     return lines;

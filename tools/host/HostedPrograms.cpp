@@ -40,14 +40,14 @@ juce::Array<ProgramList> read (juce::AudioPluginInstance& instance)
 
     Steinberg::Vst::IUnitInfo* unitInfo = nullptr;
 
-    if (component->queryInterface (Steinberg::Vst::IUnitInfo::iid, reinterpret_cast<void**> (&unitInfo))
-            != Steinberg::kResultOk
-        || unitInfo == nullptr)
+    if (component->queryInterface (Steinberg::Vst::IUnitInfo::iid, reinterpret_cast<void**> (&unitInfo)) !=
+            Steinberg::kResultOk ||
+        unitInfo == nullptr)
         return lists;
 
     for (Steinberg::int32 i = 0; i < unitInfo->getProgramListCount(); ++i)
     {
-        Steinberg::Vst::ProgramListInfo info {};
+        Steinberg::Vst::ProgramListInfo info{};
 
         if (unitInfo->getProgramListInfo (i, info) != Steinberg::kResultOk)
             continue;
@@ -57,7 +57,7 @@ juce::Array<ProgramList> read (juce::AudioPluginInstance& instance)
 
         for (Steinberg::int32 p = 0; p < info.programCount; ++p)
         {
-            Steinberg::Vst::String128 name {};
+            Steinberg::Vst::String128 name{};
 
             list.programNames.add (unitInfo->getProgramName (info.id, p, name) == Steinberg::kResultOk
                                        ? fromString128 (name)

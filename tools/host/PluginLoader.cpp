@@ -4,7 +4,7 @@ namespace
 {
 // The VST3 folder that holds the Windows x86-64 module inside a bundle.
 constexpr const char* windowsModuleFolder = "x86_64-win";
-}
+} // namespace
 
 juce::File PluginLoader::resolveModule (const juce::String& path)
 {
@@ -15,9 +15,8 @@ juce::File PluginLoader::resolveModule (const juce::String& path)
 
     // Some builds of JUCE's VST3 format take only the module file inside the bundle (on
     // Windows, Contents/x86_64-win/<name>.vst3), not the bundle folder itself.
-    const auto module = bundle.getChildFile ("Contents")
-                            .getChildFile (windowsModuleFolder)
-                            .getChildFile (bundle.getFileName());
+    const auto module =
+        bundle.getChildFile ("Contents").getChildFile (windowsModuleFolder).getChildFile (bundle.getFileName());
 
     if (bundle.isDirectory() && format.fileMightContainThisPluginType (module.getFullPathName()))
         return module;

@@ -33,8 +33,8 @@ bool PluginRunner::prepare (const juce::AudioProcessor::BusesLayout& layout, dou
 
     if (newMaximumBlockSize <= 0 || newMaximumBlockSize > largestBlockSize)
     {
-        error = "block size must lie between 1 and " + juce::String (largestBlockSize) + ": "
-                + juce::String (newMaximumBlockSize);
+        error = "block size must lie between 1 and " + juce::String (largestBlockSize) + ": " +
+                juce::String (newMaximumBlockSize);
         return false;
     }
 

@@ -18,8 +18,8 @@ bool checkLevel (double levelDb, juce::String& error)
     if (levelDb >= lowestLevelDb && levelDb <= highestLevelDb)
         return true;
 
-    error = "level must lie between " + juce::String (lowestLevelDb) + " and " + juce::String (highestLevelDb)
-            + " dBFS: " + juce::String (levelDb);
+    error = "level must lie between " + juce::String (lowestLevelDb) + " and " + juce::String (highestLevelDb) +
+            " dBFS: " + juce::String (levelDb);
     return false;
 }
 
@@ -61,8 +61,8 @@ std::unique_ptr<SignalSource> create (const juce::String& description, double sa
 
         if (source != nullptr && sampleRate > 0.0 && source->getSampleRate() != sampleRate)
         {
-            error = file.getFullPathName() + " is at " + juce::String (source->getSampleRate()) + " Hz, the session at "
-                    + juce::String (sampleRate) + " Hz (the host does not resample)";
+            error = file.getFullPathName() + " is at " + juce::String (source->getSampleRate()) +
+                    " Hz, the session at " + juce::String (sampleRate) + " Hz (the host does not resample)";
             return nullptr;
         }
 
@@ -77,8 +77,8 @@ std::unique_ptr<SignalSource> create (const juce::String& description, double sa
     {
         double frequency = 0.0, level = 0.0;
 
-        if (fields.size() > 3 || ! readNumber (fields, 1, defaultFrequencyHz, frequency, error)
-            || ! readNumber (fields, 2, defaultLevelDb, level, error))
+        if (fields.size() > 3 || ! readNumber (fields, 1, defaultFrequencyHz, frequency, error) ||
+            ! readNumber (fields, 2, defaultLevelDb, level, error))
         {
             error = "bad sine description \"" + description + "\": " + error;
             return nullptr;
@@ -100,8 +100,8 @@ std::unique_ptr<SignalSource> create (const juce::String& description, double sa
     {
         double level = 0.0, seed = 0.0;
 
-        if (fields.size() > 3 || ! readNumber (fields, 1, defaultLevelDb, level, error)
-            || ! readNumber (fields, 2, 1.0, seed, error))
+        if (fields.size() > 3 || ! readNumber (fields, 1, defaultLevelDb, level, error) ||
+            ! readNumber (fields, 2, 1.0, seed, error))
         {
             error = "bad noise description \"" + description + "\": " + error;
             return nullptr;

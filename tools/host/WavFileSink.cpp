@@ -30,8 +30,8 @@ bool WavFileSink::open (const juce::File& file, double sampleRate, int numChanne
 
     if (writer == nullptr)
     {
-        error = "the WAV writer refused " + juce::String (numChannels) + " channels, " + juce::String (bitsPerSample)
-                + " bits at " + juce::String (sampleRate) + " Hz";
+        error = "the WAV writer refused " + juce::String (numChannels) + " channels, " + juce::String (bitsPerSample) +
+                " bits at " + juce::String (sampleRate) + " Hz";
         return false;
     }
 
@@ -51,4 +51,7 @@ bool WavFileSink::write (const juce::AudioBuffer<float>& buffer, int startSample
     return writer->writeFromAudioSampleBuffer (buffer, startSample, numSamples);
 }
 
-void WavFileSink::close() { writer.reset(); }
+void WavFileSink::close()
+{
+    writer.reset();
+}

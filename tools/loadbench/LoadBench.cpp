@@ -16,7 +16,8 @@ int main (int argc, char** argv)
 
     const double hostRate = argc > 2 ? std::atof (argv[2]) : 48000.0;
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (juce::CharPointer_UTF8 (argv[1])));
+    const auto file =
+        juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (juce::CharPointer_UTF8 (argv[1])));
 
     int exitCode = 1;
     {

@@ -64,7 +64,7 @@ int HostApp::run()
         std::vector<HostPrinter::LayoutLine> lines;
 
         for (const auto& named : BusLayouts::standard())
-            lines.push_back ({ named.name, BusLayouts::isAccepted (instance, named.layout) });
+            lines.push_back ({named.name, BusLayouts::isAccepted (instance, named.layout)});
 
         out << HostPrinter::layouts (lines);
     }
@@ -164,9 +164,9 @@ bool HostApp::runAudio (juce::AudioPluginInstance& instance)
     if (source == nullptr)
         return complain (error);
 
-    const auto sampleRate = options.sampleRate > 0.0 ? options.sampleRate
+    const auto sampleRate = options.sampleRate > 0.0                           ? options.sampleRate
                             : SignalSourceFactory::isGenerated (options.input) ? defaultSampleRate
-                                                                                : source->getSampleRate();
+                                                                               : source->getSampleRate();
 
     juce::AudioProcessor::BusesLayout layout;
 
@@ -223,8 +223,8 @@ bool HostApp::runAudio (juce::AudioPluginInstance& instance)
 
     out << "processed " << numSamples << " samples in " << numBlocks << " blocks of up to " << options.blockSize
         << " at " << sampleRate << " Hz, layout " << BusLayouts::describe (layout) << ", "
-        << (options.playHeadAttached ? juce::String (options.playing ? "playing" : "stopped") + " from sample "
-                                           + juce::String (options.startPositionSamples)
+        << (options.playHeadAttached ? juce::String (options.playing ? "playing" : "stopped") + " from sample " +
+                                           juce::String (options.startPositionSamples)
                                      : juce::String ("no play head"))
         << "\n";
     out << levels.describe();
@@ -275,7 +275,10 @@ bool HostApp::runComparison (juce::AudioPluginInstance& instance)
         return complain (error);
 
     out << "Mix: " << (hasExplicitInput() ? options.input : juce::String ("generated noise")) << "\n"
-        << "Reference: " << (options.referencePath == "generated" ? juce::String ("generated (44.1 kHz, 20 s)") : reference.getFullPathName()) << "\n"
+        << "Reference: "
+        << (options.referencePath == "generated" ? juce::String ("generated (44.1 kHz, 20 s)")
+                                                 : reference.getFullPathName())
+        << "\n"
         << "Session: " << settings.sampleRate << " Hz, " << settings.blockSize << "-sample blocks\n\n";
 
     ComparisonRun::Report report;
@@ -311,13 +314,17 @@ bool HostApp::runEditorShot (juce::AudioPluginInstance& instance)
     return true;
 }
 
-bool HostApp::hasExplicitInput() const { return options.input != HostOptions().input; }
+bool HostApp::hasExplicitInput() const
+{
+    return options.input != HostOptions().input;
+}
 
 bool HostApp::prepareMixAndReference (double sampleRate, const char* generatedMix, const juce::File& runFolder,
                                       std::unique_ptr<SignalSource>& mix, juce::File& reference,
                                       juce::String& error) const
 {
-    mix = SignalSourceFactory::create (hasExplicitInput() ? options.input : juce::String (generatedMix), sampleRate, error);
+    mix = SignalSourceFactory::create (hasExplicitInput() ? options.input : juce::String (generatedMix), sampleRate,
+                                       error);
     if (mix == nullptr)
         return false;
 

@@ -21,8 +21,8 @@ bool splitPair (const juce::String& text, juce::String& key, juce::String& value
 bool isPlainNumber (const juce::String& text, bool allowFraction)
 {
     const auto trimmed = text.trim();
-    return trimmed.isNotEmpty() && trimmed.containsAnyOf ("0123456789")
-           && trimmed.containsOnly (allowFraction ? "+-0123456789.eE" : "+0123456789");
+    return trimmed.isNotEmpty() && trimmed.containsAnyOf ("0123456789") &&
+           trimmed.containsOnly (allowFraction ? "+-0123456789.eE" : "+0123456789");
 }
 
 // Walks the arguments. The readers of an option's value step past it; on a missing or malformed
@@ -93,7 +93,10 @@ enum class Outcome
     failed
 };
 
-Outcome outcomeOf (bool ok) { return ok ? Outcome::read : Outcome::failed; }
+Outcome outcomeOf (bool ok)
+{
+    return ok ? Outcome::read : Outcome::failed;
+}
 
 // What to print, and the other options that take no value.
 Outcome readSwitch (const juce::String& option, HostOptions& options, bool& askedForSomething)
@@ -140,7 +143,8 @@ Outcome readSessionOption (ArgumentReader& reader, HostOptions& options, bool& a
     }
     else if (option == "--block")
     {
-        if (! reader.number (number, false) || ! reader.within (number, 1.0, (double) (1 << 20), "--block must lie between 1 and 1048576"))
+        if (! reader.number (number, false) ||
+            ! reader.within (number, 1.0, (double) (1 << 20), "--block must lie between 1 and 1048576"))
             return Outcome::failed;
 
         options.blockSize = (int) number;
@@ -186,15 +190,17 @@ Outcome readAudioOption (ArgumentReader& reader, HostOptions& options, bool& ask
     }
     else if (option == "--seconds")
     {
-        if (! reader.number (number, true)
-            || ! reader.within (number, 0.0, longestRunSeconds, "--seconds must lie between 0 and " + juce::String (longestRunSeconds)))
+        if (! reader.number (number, true) ||
+            ! reader.within (number, 0.0, longestRunSeconds,
+                             "--seconds must lie between 0 and " + juce::String (longestRunSeconds)))
             return Outcome::failed;
 
         options.seconds = number;
     }
     else if (option == "--samples")
     {
-        if (! reader.number (number, false) || ! reader.within (number, 0.0, longestRunSeconds * 1.0e6, "--samples out of range"))
+        if (! reader.number (number, false) ||
+            ! reader.within (number, 0.0, longestRunSeconds * 1.0e6, "--samples out of range"))
             return Outcome::failed;
 
         options.samples = (juce::int64) number;
@@ -206,7 +212,8 @@ Outcome readAudioOption (ArgumentReader& reader, HostOptions& options, bool& ask
     }
     else if (option == "--wait")
     {
-        if (! reader.number (number, false) || ! reader.within (number, 0.0, longestRunSeconds * 1000.0, "--wait out of range"))
+        if (! reader.number (number, false) ||
+            ! reader.within (number, 0.0, longestRunSeconds * 1000.0, "--wait out of range"))
             return Outcome::failed;
 
         options.waitMs = (int) number;
@@ -250,9 +257,9 @@ Outcome readComparisonOption (ArgumentReader& reader, HostOptions& options, bool
     }
     else if (option == "--editor-seconds")
     {
-        if (! reader.number (options.editorSeconds, true)
-            || ! reader.within (options.editorSeconds, -std::numeric_limits<double>::infinity(), longestRunSeconds,
-                                "--editor-seconds out of range"))
+        if (! reader.number (options.editorSeconds, true) ||
+            ! reader.within (options.editorSeconds, -std::numeric_limits<double>::infinity(), longestRunSeconds,
+                             "--editor-seconds out of range"))
             return Outcome::failed;
     }
     else
@@ -280,7 +287,7 @@ Outcome readOption (ArgumentReader& reader, HostOptions& options, bool& askedFor
 
 bool HostOptions::parse (const juce::StringArray& arguments, HostOptions& options, juce::String& error)
 {
-    ArgumentReader reader { arguments, error, 0, {} };
+    ArgumentReader reader{arguments, error, 0, {}};
     bool askedForSomething = false;
 
     for (; reader.index < arguments.size(); ++reader.index)

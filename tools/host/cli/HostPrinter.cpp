@@ -17,12 +17,13 @@ namespace HostPrinter
 {
 juce::String identity (const juce::PluginDescription& d)
 {
-    return field ("name", d.name) + field ("vendor", d.manufacturerName) + field ("version", d.version)
-           + field ("category", d.category)
-           + field ("unique ID", "0x" + juce::String::toHexString ((juce::uint32) d.uniqueId).paddedLeft ('0', 8))
-           + field ("format", d.pluginFormatName)
-           + field ("channels", juce::String (d.numInputChannels) + " in, " + juce::String (d.numOutputChannels) + " out")
-           + field ("file", d.fileOrIdentifier);
+    return field ("name", d.name) + field ("vendor", d.manufacturerName) + field ("version", d.version) +
+           field ("category", d.category) +
+           field ("unique ID", "0x" + juce::String::toHexString ((juce::uint32) d.uniqueId).paddedLeft ('0', 8)) +
+           field ("format", d.pluginFormatName) +
+           field ("channels",
+                  juce::String (d.numInputChannels) + " in, " + juce::String (d.numOutputChannels) + " out") +
+           field ("file", d.fileOrIdentifier);
 }
 
 juce::String programs (const juce::Array<HostedPrograms::ProgramList>& lists)
