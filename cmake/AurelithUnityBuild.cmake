@@ -1,6 +1,6 @@
 # Unity builds of our own sources: a target's files are compiled a few at a time as one file.
 # Nearly every file of ours includes JUCE's module headers, and reading them costs more than
-# compiling most files' own code, so batching them roughly halves a cold build. JUCE's module
+# compiling most files' own code, so batching them saves most of that reading. JUCE's module
 # sources, compiled inside our targets, set up their own configuration and stay apart.
 #
 # -DAURELITH_UNITY_BUILD=OFF compiles one file at a time (quicker to rebuild after editing one).
