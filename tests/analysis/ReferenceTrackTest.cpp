@@ -87,8 +87,10 @@ struct TempFolder
     TempFolder() { folder.createDirectory(); }
     ~TempFolder() { folder.deleteRecursively(); }
 
+    // A unique name: ctest runs this file's tests as processes at once, and a name merely unused
+    // when chosen can be chosen by both, one deleting the other's file.
     juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("aurelith-reference-test", "", false);
+                            .getChildFile ("aurelith-reference-test-" + juce::Uuid().toString());
 };
 } // namespace
 
