@@ -91,13 +91,14 @@ void PolyphaseResampler::designFilter (int64_t sourceRate, int64_t targetRate, i
         (double) std::min (sourceRate, targetRate) * 0.5 * cutoffRatio / (double) ((int64_t) up * sourceRate);
 
     const double windowNorm = besselI0 (kaiserBeta);
-    const double pi = juce::MathConstants<double>::pi;
+    constexpr double piValue = juce::MathConstants<double>::pi;
     std::vector<float> designed ((size_t) numTaps);
 
     for (int i = 0; i < numTaps; ++i)
     {
         const double d = i - centre;
-        const double sinc = std::abs (d) < 1.0e-12 ? 2.0 * cutoff : std::sin (2.0 * pi * cutoff * d) / (pi * d);
+        const double sinc =
+            std::abs (d) < 1.0e-12 ? 2.0 * cutoff : std::sin (2.0 * piValue * cutoff * d) / (piValue * d);
         const double r = d / centre;
         const double window = besselI0 (kaiserBeta * std::sqrt (std::max (0.0, 1.0 - r * r))) / windowNorm;
 
