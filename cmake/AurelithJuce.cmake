@@ -60,3 +60,7 @@ foreach (module IN LISTS AURELITH_JUCE_MODULES)
     string (REPLACE "juce::" "" name "${module}")
     list (APPEND AURELITH_JUCE_MODULE_DEFINES "JUCE_MODULE_AVAILABLE_${name}=1")
 endforeach()
+
+# JUCE's module sources, which JUCE compiles inside the targets that link its modules. They set
+# up their own configuration, so the unity build leaves them apart and the warning set skips them.
+file (GLOB AURELITH_JUCE_MODULE_SOURCES "${JUCE_MODULES_DIR}/*/*.cpp")

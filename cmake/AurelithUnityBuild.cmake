@@ -8,8 +8,6 @@
 option (AURELITH_UNITY_BUILD "Compile our sources a few files at a time" ON)
 set (AURELITH_UNITY_BATCH_SIZE 8 CACHE STRING "Files per batch of a unity build")
 
-file (GLOB AURELITH_JUCE_MODULE_SOURCES "${JUCE_MODULES_DIR}/*/*.cpp")
-
 # aurelith_unity_build (target [ALONE file...]): files named after ALONE keep helpers in an
 # anonymous namespace under names that the target's other files use too, so they compile alone.
 function (aurelith_unity_build target)
