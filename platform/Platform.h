@@ -29,8 +29,33 @@ juce::File getDecodedReferenceFolderIn (const juce::File& temporaryFolder, bool 
 // False when the name is taken or the file cannot be created.
 bool createNewFile (const juce::File& file);
 
+// Reads file whole into contents when it is a regular file of at most maxBytes, and false
+// (contents empty) otherwise. A link is not followed, and a FIFO, device or folder is never read:
+// the name is checked before opening and the opened file again, and the open does not wait for a
+// writer, so a special file planted at the name cannot block the caller. Any thread; allocates
+// maxBytes + 1.
+bool readSmallRegularFile (const juce::File& file, size_t maxBytes, juce::MemoryBlock& contents);
+
+// Writes data to a new file next to file, flushes it and renames it over file, so that a reader
+// sees either the old contents or the new, never a part. A link at file's name is replaced, not
+// written through; a folder there makes the rename fail. False (and nothing left behind) when
+// any step fails. Any thread; allocates.
+bool replaceFileAtomically (const juce::File& file, const void* data, size_t numBytes);
+
+// Writes data to file, created new (as createNewFile: never through an existing name or link)
+// and flushed to the disk. False, with the partial file removed, when any step fails.
+bool writeNewFile (const juce::File& file, const void* data, size_t numBytes);
+
+// Renames source to target in one step, replacing whatever file or link target names (never a
+// folder). False when the system refuses.
+bool renameReplacing (const juce::File& source, const juce::File& target);
+
 // Makes linkFile a symbolic link to target. False when the system refuses (tests skip then).
 bool createSymbolicLink (const juce::File& target, const juce::File& linkFile);
+
+// Makes a FIFO (named pipe) at file, for tests of readers that must not wait on one. False where
+// the file system has none (Windows).
+bool createNamedPipe (const juce::File& file);
 
 // Limits the size of any file this process writes to maxBytes, so that tests can stand in for a
 // full disk: writes beyond it fail instead of stopping the process. A maxBytes below 0 lifts the

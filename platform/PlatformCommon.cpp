@@ -34,6 +34,33 @@ juce::File getDecodedReferenceFolder (bool createIfMissing, juce::String* whyRef
     return getDecodedReferenceFolderIn (getSystemTemporaryFolder(), createIfMissing, whyRefused);
 }
 
+bool replaceFileAtomically (const juce::File& file, const void* data, size_t numBytes)
+{
+    // A name nobody else picks; writeNewFile refuses a taken one, so a planted name costs a retry.
+    constexpr int maxAttempts = 8;
+
+    for (int attempt = 0; attempt < maxAttempts; ++attempt)
+    {
+        const auto temporary = file.getSiblingFile (
+            file.getFileName() + ".tmp-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
+
+        if (! writeNewFile (temporary, data, numBytes))
+        {
+            if (temporary.exists() || temporary.isSymbolicLink())
+                continue;
+            return false;
+        }
+
+        if (renameReplacing (temporary, file))
+            return true;
+
+        temporary.deleteFile();
+        return false;
+    }
+
+    return false;
+}
+
 juce::String fileNameFromPath (const juce::String& path)
 {
     const int lastSeparator = path.lastIndexOfChar (pathSeparator);

@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -98,9 +99,95 @@ bool createNewFile (const juce::File& file)
     return true;
 }
 
+bool readSmallRegularFile (const juce::File& file, size_t maxBytes, juce::MemoryBlock& contents)
+{
+    contents.reset();
+    const auto path = file.getFullPathName();
+    struct stat info
+    {
+    };
+
+    // Opening a device can act on it, so the name is looked at first; the flags cover what may
+    // be swapped in between: O_NOFOLLOW a link, O_NONBLOCK a FIFO without a writer.
+    if (lstat (path.toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode) || (juce::uint64) info.st_size > maxBytes)
+        return false;
+
+    const int descriptor = open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+
+    if (descriptor < 0)
+        return false;
+
+    bool ok = fstat (descriptor, &info) == 0 && S_ISREG (info.st_mode) && (juce::uint64) info.st_size <= maxBytes;
+
+    // One byte more than allowed shows a file that grew since the check.
+    contents.setSize (maxBytes + 1);
+    size_t numRead = 0;
+
+    while (ok && numRead <= maxBytes)
+    {
+        const auto result =
+            read (descriptor, static_cast<char*> (contents.getData()) + numRead, maxBytes + 1 - numRead);
+
+        if (result == 0)
+            break;
+
+        if (result < 0)
+            ok = errno == EINTR;
+        else
+            numRead += (size_t) result;
+    }
+
+    close (descriptor);
+    ok = ok && numRead <= maxBytes;
+    contents.setSize (ok ? numRead : 0);
+    return ok;
+}
+
+bool writeNewFile (const juce::File& file, const void* data, size_t numBytes)
+{
+    const auto path = file.getFullPathName();
+    // As a plain file save leaves it: readable by others unless the user's umask says otherwise.
+    const int descriptor = open (path.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                 S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH);
+
+    if (descriptor < 0)
+        return false;
+
+    bool ok = true;
+    size_t numWritten = 0;
+
+    while (ok && numWritten < numBytes)
+    {
+        const auto result = write (descriptor, static_cast<const char*> (data) + numWritten, numBytes - numWritten);
+
+        if (result < 0)
+            ok = errno == EINTR;
+        else
+            numWritten += (size_t) result;
+    }
+
+    ok = ok && fsync (descriptor) == 0;
+    ok = close (descriptor) == 0 && ok;
+
+    if (! ok)
+        unlink (path.toRawUTF8());
+
+    return ok;
+}
+
+bool renameReplacing (const juce::File& source, const juce::File& target)
+{
+    return rename (source.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
+}
+
 bool createSymbolicLink (const juce::File& target, const juce::File& linkFile)
 {
     return symlink (target.getFullPathName().toRawUTF8(), linkFile.getFullPathName().toRawUTF8()) == 0;
+}
+
+bool createNamedPipe (const juce::File& file)
+{
+    return mkfifo (file.getFullPathName().toRawUTF8(), S_IRUSR | S_IWUSR) == 0;
 }
 
 bool limitFileSizeForThisProcess (juce::int64 maxBytes)

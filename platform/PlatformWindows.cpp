@@ -71,6 +71,91 @@ bool createNewFile (const juce::File& file)
     return true;
 }
 
+bool readSmallRegularFile (const juce::File& file, size_t maxBytes, juce::MemoryBlock& contents)
+{
+    contents.reset();
+    const auto path = file.getFullPathName();
+    constexpr DWORD notARegularFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+
+    // Looked at before opening, as opening a device can act on it; the handle is checked again.
+    const DWORD attributes = GetFileAttributesW (path.toWideCharPointer());
+
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & notARegularFile) != 0)
+        return false;
+
+    // FILE_FLAG_OPEN_REPARSE_POINT opens a link itself, never what it points at.
+    const HANDLE handle =
+        CreateFileW (path.toWideCharPointer(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                     nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+
+    BY_HANDLE_FILE_INFORMATION info{};
+    bool ok = GetFileType (handle) == FILE_TYPE_DISK && GetFileInformationByHandle (handle, &info) != 0 &&
+              (info.dwFileAttributes & notARegularFile) == 0 && info.nFileSizeHigh == 0 &&
+              (size_t) info.nFileSizeLow <= maxBytes;
+
+    // One byte more than allowed shows a file that grew since the check.
+    contents.setSize (maxBytes + 1);
+    size_t numRead = 0;
+
+    while (ok && numRead <= maxBytes)
+    {
+        const auto wanted = (DWORD) juce::jmin ((size_t) 0x10000000, maxBytes + 1 - numRead);
+        DWORD result = 0;
+
+        if (ReadFile (handle, static_cast<char*> (contents.getData()) + numRead, wanted, &result, nullptr) == 0)
+            ok = false;
+        else if (result == 0)
+            break;
+        else
+            numRead += result;
+    }
+
+    CloseHandle (handle);
+    ok = ok && numRead <= maxBytes;
+    contents.setSize (ok ? numRead : 0);
+    return ok;
+}
+
+bool writeNewFile (const juce::File& file, const void* data, size_t numBytes)
+{
+    const auto path = file.getFullPathName();
+    // CREATE_NEW fails on any existing name, a link included.
+    const HANDLE handle =
+        CreateFileW (path.toWideCharPointer(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+
+    bool ok = true;
+    size_t numWritten = 0;
+
+    while (ok && numWritten < numBytes)
+    {
+        const auto wanted = (DWORD) juce::jmin ((size_t) 0x10000000, numBytes - numWritten);
+        DWORD result = 0;
+        ok = WriteFile (handle, static_cast<const char*> (data) + numWritten, wanted, &result, nullptr) != 0 &&
+             result > 0;
+        numWritten += result;
+    }
+
+    ok = FlushFileBuffers (handle) != 0 && ok;
+    ok = CloseHandle (handle) != 0 && ok;
+
+    if (! ok)
+        DeleteFileW (path.toWideCharPointer());
+
+    return ok;
+}
+
+bool renameReplacing (const juce::File& source, const juce::File& target)
+{
+    return MoveFileExW (source.getFullPathName().toWideCharPointer(), target.getFullPathName().toWideCharPointer(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
 bool createSymbolicLink (const juce::File& target, const juce::File& linkFile)
 {
     // Unprivileged creation needs developer mode; without it (or under Wine) this fails and the
@@ -95,6 +180,11 @@ bool createSymbolicLink (const juce::File& target, const juce::File& linkFile)
     else
         DeleteFileW (linkPath.toWideCharPointer());
 
+    return false;
+}
+
+bool createNamedPipe (const juce::File&)
+{
     return false;
 }
 

@@ -108,6 +108,10 @@ bool parseSize (const juce::String& text, int& width, int& height)
 bool run (juce::AudioPluginInstance& instance, SignalSource& mix, const juce::File& reference, const Settings& settings,
           std::ostream& out, juce::String& error)
 {
+    // Without a display JUCE's X11 code has nothing to open a window on and crashes.
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        return (error = "no display to open the editor window on (is DISPLAY set? try xvfb-run)"), false;
+
     if (! instance.hasEditor())
         return (error = "the plug-in has no editor"), false;
 
