@@ -7,6 +7,7 @@
 #include "platform/Platform.h"
 #include "processor/AurelithProcessor.h"
 #include "processor/BackgroundMeasurer.h"
+#include "processor/DecodedReferenceFiles.h"
 #include "processor/ReferenceSource.h"
 
 #include <cmath>
@@ -14,8 +15,6 @@
 
 namespace
 {
-const char* const tempFilePrefix = "ref";
-const char* const tempFileSuffix = ".wav";
 constexpr int tempBitsPerSample = 32;             // JUCE's WAV writer stores 32 bits as IEEE float
 constexpr juce::int64 minimumWavHeaderBytes = 44; // RIFF, fmt and data chunk headers at the least
 
@@ -38,12 +37,7 @@ juce::String tooLongError()
 // learns where, so they can make room.
 juce::String cannotWriteError (const juce::File& folder)
 {
-    return juce::String (StatusCodes::errOpen) + ":" + folder.getFullPathName() + ": cannot write";
-}
-
-juce::String tempFileName (int attempt)
-{
-    return juce::String (tempFilePrefix) + (attempt > 1 ? juce::String (attempt) : juce::String()) + tempFileSuffix;
+    return juce::String (StatusCodes::errOpen) + ":" + folder.getFullPathName() + ": " + StatusDetails::cannotWrite;
 }
 
 // Interpolator history the gain probe is primed with: the whole window, so that its outputs are
@@ -174,11 +168,16 @@ bool RefLoadJob::openSource (LoadState& load, juce::String& errorText)
         return false;
     }
 
-    load.source = ReferenceSource::open (file);
+    juce::String whyRefused;
+    load.source = ReferenceSource::open (file, &whyRefused);
 
     if (load.source == nullptr)
     {
         errorText = StatusCodes::errOpen;
+
+        if (whyRefused.isNotEmpty())
+            errorText << ":" << whyRefused;
+
         return false;
     }
 
@@ -230,25 +229,12 @@ bool RefLoadJob::createDecodedFile (LoadState& load, juce::String& errorText)
     load.track->sourcePath = path;
     load.track->sampleRate = load.targetRate;
 
-    // The name is taken by creating the file exclusively: another instance loading in the same
-    // instant gets the next name instead of sharing (and later deleting) this one.
-    for (int attempt = 1; attempt <= maxTempFileAttempts; ++attempt)
-    {
-        const auto candidate = load.folder.getChildFile (tempFileName (attempt));
-
-        if (platform::createNewFile (candidate))
-        {
-            load.track->tempFile = candidate;
-            break;
-        }
-
-        if (! candidate.exists())
-            break; // not a name clash: the folder refuses new files
-    }
+    juce::String whyNoFile;
+    load.track->tempFile = DecodedReferenceFiles::createNew (load.folder, whyNoFile);
 
     if (load.track->tempFile == juce::File())
     {
-        errorText = cannotWriteError (load.folder);
+        errorText = juce::String (StatusCodes::errOpen) + ":" + whyNoFile;
         return false;
     }
 
@@ -317,7 +303,7 @@ bool RefLoadJob::decodeAndConvert (LoadState& load, juce::String& errorText)
 
         if (held < 0)
         {
-            errorText = StatusCodes::errOpen; // values no audio of this format holds: not what it claims to be
+            errorText = juce::String (StatusCodes::errOpen) + ":" + StatusDetails::damagedSamples;
             return false;
         }
 

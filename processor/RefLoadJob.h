@@ -41,9 +41,6 @@ public:
     // low-rate file becomes many outputs at a high host rate, so conversion goes in steps.
     static constexpr int maxOutputsPerStep = 32768;
 
-    // Tried names "ref.wav", "ref2.wav", ... before the folder counts as unusable.
-    static constexpr int maxTempFileAttempts = 10000;
-
     // Does not allocate beyond the path; any thread.
     RefLoadJob (AurelithProcessor& owner, juce::String path, double targetSampleRate);
     ~RefLoadJob() override;
@@ -54,7 +51,8 @@ public:
 
     // Decodes, converts, writes and measures the file. On success track holds the finished track
     // and errorText stays empty; on failure track is null and errorText is "errOpen" (with a
-    // detail when the decoded-reference folder is refused or a write fails), "errEmpty" or
+    // detail when the file is damaged or in a sample format that cannot be read, when the
+    // decoded-reference folder is refused, holds no free name, or a write fails), "errEmpty" or
     // "errTooLong:30"; on cancellation both stay empty and no file is left behind.
     // Allocates; the pool's worker thread (tests may call it on their own thread).
     void loadReferenceFile (std::unique_ptr<ReferenceTrack>& track, juce::String& errorText);

@@ -1,5 +1,8 @@
 #include "processor/ReferenceSource.h"
 
+#include "processor/DecodedSampleBound.h"
+#include "processor/ReferenceStatus.h"
+
 #include <cmath>
 #include <limits>
 
@@ -52,8 +55,11 @@ Signature signatureOf (const juce::File& file)
     return Signature::none;
 }
 
-// The decoder for a signature; a file without one goes by its extension.
-juce::AudioFormat* formatFor (juce::AudioFormatManager& formats, Signature signature, const juce::File& file)
+// The decoder for a signature. MPEG audio has none: a file whose start holds a run of MPEG
+// frames is an MP3 whatever its name; any other file without a signature goes by its extension,
+// except to the MP3 decoder, which decodes anything at all.
+juce::AudioFormat* formatFor (juce::AudioFormatManager& formats, Signature signature, bool mpegFrames,
+                              const juce::File& file)
 {
     switch (signature)
     {
@@ -69,7 +75,67 @@ juce::AudioFormat* formatFor (juce::AudioFormatManager& formats, Signature signa
             break;
     }
 
-    return formats.findFormatForFileExtension (file.getFileExtension());
+    auto* mp3Format = formats.findFormatForFileExtension (".mp3");
+
+    if (mpegFrames)
+        return mp3Format;
+
+    auto* byName = formats.findFormatForFileExtension (file.getFileExtension());
+    return byName == mp3Format ? nullptr : byName;
+}
+
+// The block alignment (bytes per frame) that a WAV file's format chunk states, or -1 when no
+// format chunk lies before the data.
+int wavBlockAlign (const juce::File& file)
+{
+    juce::FileInputStream stream (file);
+
+    if (! stream.openedOk() || ! stream.setPosition (12))
+        return -1;
+
+    constexpr int maxChunks = 64;
+
+    for (int chunk = 0; chunk < maxChunks && ! stream.isExhausted(); ++chunk)
+    {
+        char id[4] = {};
+
+        if (stream.read (id, 4) != 4)
+            return -1;
+
+        const auto size = (juce::int64) (juce::uint32) stream.readInt();
+
+        if (std::memcmp (id, "fmt ", 4) == 0)
+        {
+            if (size < 16 || ! stream.setPosition (stream.getPosition() + 12))
+                return -1;
+            return (int) (juce::uint16) stream.readShort();
+        }
+
+        if (std::memcmp (id, "data", 4) == 0 || ! stream.setPosition (stream.getPosition() + size + (size & 1)))
+            return -1;
+    }
+
+    return -1;
+}
+
+// JUCE's WAV and AIFF readers take any sample size a header states, but decode only 8, 16, 24
+// and 32 bits (32 as integer or float), each packed without gaps; anything else they "open" and
+// then read as silence or as noise. Such a file is refused as unreadable instead.
+bool pcmLayoutIsDecodable (const juce::AudioFormatReader& reader, const juce::File& file, bool isWav)
+{
+    const auto bits = reader.bitsPerSample;
+
+    if (bits != 8 && bits != 16 && bits != 24 && bits != 32)
+        return false;
+
+    if (reader.usesFloatingPointData && bits != 32)
+        return false;
+
+    if (! isWav)
+        return true;
+
+    const auto blockAlign = wavBlockAlign (file);
+    return blockAlign < 0 || blockAlign == (int) (reader.numChannels * bits / 8);
 }
 
 // Frames that the data chunk of a WAV or AIFF file really holds: what lies between the chunk's
@@ -257,27 +323,22 @@ juce::int64 samplesHeld (const juce::File& file)
 
 ReferenceSource::~ReferenceSource() = default;
 
-std::unique_ptr<ReferenceSource> ReferenceSource::open (const juce::File& file)
+std::unique_ptr<ReferenceSource> ReferenceSource::open (const juce::File& file, juce::String* whyRefused)
 {
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
 
     const auto signature = signatureOf (file);
-    auto* format = formatFor (formats, signature, file);
+    std::unique_ptr<ReferenceSource> source (new ReferenceSource());
+    source->mp3 = signature == Signature::none && source->readMp3Info (file);
+    auto* format = formatFor (formats, signature, source->mp3, file);
 
     if (format == nullptr)
         return {};
 
-    std::unique_ptr<ReferenceSource> source (new ReferenceSource());
     source->kind = signature == Signature::wav || signature == Signature::aiff ? Kind::pcm : Kind::compressed;
-    const auto* mp3Format = formats.findFormatForFileExtension (".mp3");
-    source->mp3 =
-        signature == Signature::none && mp3Format != nullptr && format->getFormatName() == mp3Format->getFormatName();
 
-    if (source->mp3 && ! source->readMp3Info (file))
-        return {};
-
-    if (! source->openReader (file, *format))
+    if (! source->openReader (file, *format, signature == Signature::wav, whyRefused))
         return {};
 
     if (signature == Signature::flac)
@@ -304,7 +365,8 @@ bool ReferenceSource::readMp3Info (const juce::File& file)
     return mp3Info.valid;
 }
 
-bool ReferenceSource::openReader (const juce::File& file, juce::AudioFormat& format)
+bool ReferenceSource::openReader (const juce::File& file, juce::AudioFormat& format, bool isWav,
+                                  juce::String* whyRefused)
 {
     std::unique_ptr<juce::FileInputStream> stream;
 
@@ -321,6 +383,13 @@ bool ReferenceSource::openReader (const juce::File& file, juce::AudioFormat& for
 
     if (reader == nullptr || reader->numChannels < 1 || reader->numChannels > (unsigned int) maxChannels)
         return false;
+
+    if (kind == Kind::pcm && ! pcmLayoutIsDecodable (*reader, file, isWav))
+    {
+        if (whyRefused != nullptr)
+            *whyRefused = StatusDetails::unreadableSampleFormat;
+        return false;
+    }
 
     sampleRate = reader->sampleRate;
     numChannels = (int) reader->numChannels;
@@ -400,16 +469,8 @@ int ReferenceSource::readNext (juce::AudioBuffer<float>& buffer, int numFrames, 
     if (numChannels == 1)
         buffer.copyFrom (1, 0, buffer, 0, 0, held);
 
-    for (auto* channel : channels)
-    {
-        for (int i = 0; i < held; ++i)
-        {
-            if (! std::isfinite (channel[i]))
-                channel[i] = 0.0f;
-            else if (kind == Kind::compressed && std::abs (channel[i]) > maxCompressedMagnitude)
-                return -1;
-        }
-    }
+    if (! DecodedSampleBound::checkAndClean (channels, 2, held))
+        return -1;
 
     position += held;
     return held;
