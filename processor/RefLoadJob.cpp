@@ -8,6 +8,7 @@
 #include "processor/AurelithProcessor.h"
 #include "processor/BackgroundMeasurer.h"
 #include "processor/DecodedReferenceFiles.h"
+#include "processor/ReferenceAdmission.h"
 #include "processor/ReferenceSource.h"
 
 #include <cmath>
@@ -27,11 +28,6 @@ constexpr int maxInterpolatorTailPasses = 8;
 
 // The 100 input samples the windowed-sinc interpolator lags by.
 constexpr int interpolatorLatencyInput = (int) juce::WindowedSincInterpolator::getBaseLatency();
-
-juce::String tooLongError()
-{
-    return juce::String (StatusCodes::errTooLong) + ":" + juce::String (RefLoadJob::maxDurationMinutes);
-}
 
 // The decoded reference could not be written (a full disk, a quota, a folder gone): the user
 // learns where, so they can make room.
@@ -158,57 +154,12 @@ void RefLoadJob::loadReferenceFile (std::unique_ptr<ReferenceTrack>& result, juc
 
 bool RefLoadJob::openSource (LoadState& load, juce::String& errorText)
 {
-    const juce::File file (path);
-
-    // Nothing that has no bytes is audio. This also keeps the job away from pipes and devices,
-    // whose size reads 0 and whose opening or reading could block forever.
-    if (file.getSize() <= 0)
-    {
-        errorText = StatusCodes::errOpen;
-        return false;
-    }
-
-    juce::String whyRefused;
-    load.source = ReferenceSource::open (file, &whyRefused);
+    load.source = ReferenceAdmission::open (juce::File (path), errorText);
 
     if (load.source == nullptr)
-    {
-        errorText = StatusCodes::errOpen;
-
-        if (whyRefused.isNotEmpty())
-            errorText << ":" << whyRefused;
-
         return false;
-    }
 
-    const auto& source = *load.source;
-    load.fileRate = source.getSampleRate();
-
-    if (! (load.fileRate > 0.0))
-    {
-        errorText = StatusCodes::errEmpty;
-        return false;
-    }
-
-    if (! (load.fileRate >= minSourceSampleRate && load.fileRate <= maxSourceSampleRate))
-    {
-        errorText = StatusCodes::errOpen;
-        return false;
-    }
-
-    // A length the file really holds is judged at once; an estimate only once decoded.
-    if (source.isLengthKnown() && source.getLengthBound() < 1)
-    {
-        errorText = StatusCodes::errEmpty;
-        return false;
-    }
-
-    if (source.isLengthKnown() && (double) source.getLengthBound() / load.fileRate > maxDurationSeconds)
-    {
-        errorText = tooLongError();
-        return false;
-    }
-
+    load.fileRate = load.source->getSampleRate();
     load.targetRate = targetSampleRate > 0.0 ? targetSampleRate : load.fileRate;
     return true;
 }
@@ -295,7 +246,7 @@ void RefLoadJob::setUpConversion (LoadState& load)
 bool RefLoadJob::decodeAndConvert (LoadState& load, juce::String& errorText)
 {
     // One frame past the limit is enough to know a file is too long, whatever its header said.
-    const auto limitFrames = (juce::int64) std::floor (maxDurationSeconds * load.fileRate);
+    const auto limitFrames = ReferenceAdmission::maxFrames (load.fileRate);
 
     for (;;)
     {
@@ -303,7 +254,7 @@ bool RefLoadJob::decodeAndConvert (LoadState& load, juce::String& errorText)
 
         if (held < 0)
         {
-            errorText = juce::String (StatusCodes::errOpen) + ":" + StatusDetails::damagedSamples;
+            errorText = ReferenceAdmission::damagedError(); // values no music holds
             return false;
         }
 
@@ -311,7 +262,7 @@ bool RefLoadJob::decodeAndConvert (LoadState& load, juce::String& errorText)
 
         if (load.decodedFrames > limitFrames)
         {
-            errorText = tooLongError();
+            errorText = ReferenceAdmission::tooLongError();
             return false;
         }
 
@@ -336,7 +287,7 @@ bool RefLoadJob::decodeAndConvert (LoadState& load, juce::String& errorText)
 
     if (load.decodedFrames == 0)
     {
-        errorText = StatusCodes::errEmpty;
+        errorText = ReferenceAdmission::emptyError();
         return false;
     }
 

@@ -21,21 +21,13 @@ class AurelithProcessor;
 class RefLoadJob : public juce::ThreadPoolJob
 {
 public:
-    static constexpr int chunkFrames = 32768;     // source frames decoded between exit checks
-    static constexpr int maxDurationMinutes = 30; // longer files are refused; the error detail
-    static constexpr double maxDurationSeconds = maxDurationMinutes * 60.0;
+    static constexpr int chunkFrames = 32768;        // source frames decoded between exit checks
     static constexpr int polyphaseTailFrames = 4096; // zeros per flush block of the polyphase path
     static constexpr int maxPolyphaseTailBlocks = 4;
     static constexpr double readAheadSeconds = 8.0; // how far playback buffers ahead
     // The start kept in memory for playback that wraps to it: long enough to cover the time the
     // read-ahead takes to buffer the start again, even on a busy streaming thread.
     static constexpr double startInMemorySeconds = 2.0;
-
-    // Rates no real file has, refused before any work so that a hostile header cannot make the
-    // job run for hours: outside this range a file cannot be converted well (nor in bounded time
-    // per chunk), so it counts as unreadable.
-    static constexpr double minSourceSampleRate = 1000.0;
-    static constexpr double maxSourceSampleRate = 768000.0;
 
     // Converter outputs produced between two exit checks, whatever the rate ratio: a chunk of a
     // low-rate file becomes many outputs at a high host rate, so conversion goes in steps.

@@ -35,7 +35,8 @@ juce::File floatWav (const juce::String& name, float gain, float spike = 0.0f)
 }
 
 // A copy of a 16-bit stereo file whose header is edited.
-juce::File edited (const juce::File& file, const juce::String& name, const std::function<void (juce::MemoryBlock&)>& edit)
+juce::File edited (const juce::File& file, const juce::String& name,
+                   const std::function<void (juce::MemoryBlock&)>& edit)
 {
     auto bytes = bytesOf (file);
     edit (bytes);
@@ -97,7 +98,8 @@ TEST (ReferenceRefusals, HostileReferencesLoadOrSayWhyNot)
          edited (wav16, "12-bit.wav", [] (auto& b) { putLittle (b, findChunk (b, "fmt ") + wavBitsPerSample, 12, 2); }),
          "errOpen", unreadable},
         {"24-bit WAV in 4-byte frames",
-         edited (wav16, "24-in-4.wav", [] (auto& b) { putLittle (b, findChunk (b, "fmt ") + wavBitsPerSample, 24, 2); }),
+         edited (wav16, "24-in-4.wav",
+                 [] (auto& b) { putLittle (b, findChunk (b, "fmt ") + wavBitsPerSample, 24, 2); }),
          "errOpen", unreadable},
         {"16-bit WAV in 6-byte frames",
          edited (wav16, "16-in-6.wav", [] (auto& b) { putLittle (b, findChunk (b, "fmt ") + wavBlockAlign, 6, 2); }),
@@ -120,12 +122,12 @@ TEST (ReferenceRefusals, HostileReferencesLoadOrSayWhyNot)
     const auto mp3 = writeMp3 ("song.mp3", quietNoise(), hostRate);
     if (mp3.existsAsFile())
     {
-        cases.push_back ({"MP3 named .wav", writeBytes ("mp3-inside.wav", bytesOf (mp3)), "loaded", "mp3-inside.wav",
-                          "ref.wav"});
-        cases.push_back ({"MP3 without an extension", writeBytes ("mp3-inside", bytesOf (mp3)), "loaded",
-                          "mp3-inside", "ref.wav"});
-        cases.push_back ({"MP3 named .flac", writeBytes ("mp3-inside.flac", bytesOf (mp3)), "loaded",
-                          "mp3-inside.flac", "ref.wav"});
+        cases.push_back (
+            {"MP3 named .wav", writeBytes ("mp3-inside.wav", bytesOf (mp3)), "loaded", "mp3-inside.wav", "ref.wav"});
+        cases.push_back (
+            {"MP3 without an extension", writeBytes ("mp3-inside", bytesOf (mp3)), "loaded", "mp3-inside", "ref.wav"});
+        cases.push_back (
+            {"MP3 named .flac", writeBytes ("mp3-inside.flac", bytesOf (mp3)), "loaded", "mp3-inside.flac", "ref.wav"});
     }
     else
     {
@@ -196,7 +198,9 @@ TEST (ReferenceRefusals, DecodedFileNamesSkipWhatIsThereAndSayWhenNoneIsFree)
         {"a link to nowhere as ref.wav",
          [] (const juce::File& f)
          { return platform::createSymbolicLink (f.getChildFile ("gone.wav"), f.getChildFile ("ref.wav")); },
-         3, "ref2.wav", {}},
+         3,
+         "ref2.wav",
+         {}},
         {"every name it may try taken", [] (const juce::File& f) { return plantTakenNames (f, 3); }, 3, "",
          folder.getFullPathName() + ": " + StatusDetails::noFreeFileName},
         {"no folder at all", [] (const juce::File& f) { return f.deleteRecursively(); }, 3, "",
