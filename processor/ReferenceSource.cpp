@@ -1,6 +1,7 @@
 #include "processor/ReferenceSource.h"
 
 #include "processor/DecodedSampleBound.h"
+#include "processor/PcmLayout.h"
 #include "processor/ReferenceStatus.h"
 
 #include <cmath>
@@ -82,60 +83,6 @@ juce::AudioFormat* formatFor (juce::AudioFormatManager& formats, Signature signa
 
     auto* byName = formats.findFormatForFileExtension (file.getFileExtension());
     return byName == mp3Format ? nullptr : byName;
-}
-
-// The block alignment (bytes per frame) that a WAV file's format chunk states, or -1 when no
-// format chunk lies before the data.
-int wavBlockAlign (const juce::File& file)
-{
-    juce::FileInputStream stream (file);
-
-    if (! stream.openedOk() || ! stream.setPosition (12))
-        return -1;
-
-    constexpr int maxChunks = 64;
-
-    for (int chunk = 0; chunk < maxChunks && ! stream.isExhausted(); ++chunk)
-    {
-        char id[4] = {};
-
-        if (stream.read (id, 4) != 4)
-            return -1;
-
-        const auto size = (juce::int64) (juce::uint32) stream.readInt();
-
-        if (std::memcmp (id, "fmt ", 4) == 0)
-        {
-            if (size < 16 || ! stream.setPosition (stream.getPosition() + 12))
-                return -1;
-            return (int) (juce::uint16) stream.readShort();
-        }
-
-        if (std::memcmp (id, "data", 4) == 0 || ! stream.setPosition (stream.getPosition() + size + (size & 1)))
-            return -1;
-    }
-
-    return -1;
-}
-
-// JUCE's WAV and AIFF readers take any sample size a header states, but decode only 8, 16, 24
-// and 32 bits (32 as integer or float), each packed without gaps; anything else they "open" and
-// then read as silence or as noise. Such a file is refused as unreadable instead.
-bool pcmLayoutIsDecodable (const juce::AudioFormatReader& reader, const juce::File& file, bool isWav)
-{
-    const auto bits = reader.bitsPerSample;
-
-    if (bits != 8 && bits != 16 && bits != 24 && bits != 32)
-        return false;
-
-    if (reader.usesFloatingPointData && bits != 32)
-        return false;
-
-    if (! isWav)
-        return true;
-
-    const auto blockAlign = wavBlockAlign (file);
-    return blockAlign < 0 || blockAlign == (int) (reader.numChannels * bits / 8);
 }
 
 // Frames that the data chunk of a WAV or AIFF file really holds: what lies between the chunk's
@@ -384,7 +331,7 @@ bool ReferenceSource::openReader (const juce::File& file, juce::AudioFormat& for
     if (reader == nullptr || reader->numChannels < 1 || reader->numChannels > (unsigned int) maxChannels)
         return false;
 
-    if (kind == Kind::pcm && ! pcmLayoutIsDecodable (*reader, file, isWav))
+    if (kind == Kind::pcm && ! PcmLayout::isDecodable (*reader, file, isWav))
     {
         if (whyRefused != nullptr)
             *whyRefused = StatusDetails::unreadableSampleFormat;

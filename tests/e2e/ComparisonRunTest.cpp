@@ -84,8 +84,7 @@ TEST_F (ComparisonRunTest, TheReferenceIsMeasuredAsThePluginReadsItOrRefusedWith
         {"a WAV without an extension", copyAs (generated, "generated-wav"), ""},
         {"a WAV claiming 32767 channels", writeWavClaimingChannels (folder.getChildFile ("many.wav"), 32767),
          "(status errOpen)"},
-        {"a float WAV holding 1e30",
-         writeReferenceWav (folder.getChildFile ("spike.wav"), spikeSamples, 48000.0),
+        {"a float WAV holding 1e30", writeReferenceWav (folder.getChildFile ("spike.wav"), spikeSamples, 48000.0),
          "(status errOpen: damaged file (sample values far beyond full scale))"},
     };
 
@@ -115,7 +114,8 @@ TEST_F (ComparisonRunTest, TheReferenceIsMeasuredAsThePluginReadsItOrRefusedWith
             ASSERT_TRUE (ran) << error;
             EXPECT_NEAR (report.referenceFile.integratedLufs, wavLufs, 0.01);
             EXPECT_TRUE (report.referencePlayed);
-            EXPECT_NEAR (report.playbackGainDb, report.mixOutput.integratedLufs - wavLufs, 2.0) << "a 4 s stretch of a swelling reference";
+            EXPECT_NEAR (report.playbackGainDb, report.mixOutput.integratedLufs - wavLufs, 2.0)
+                << "a 4 s stretch of a swelling reference";
         }
         else
         {
