@@ -8,6 +8,18 @@ namespace platform
 {
 inline constexpr const char* decodedReferenceFolderName = "Corvalis-Aurelith";
 
+// Why the decoded-reference folder was refused, as getDecodedReferenceFolder reports it after
+// the folder's path (or alone, for the missing temporary folder).
+namespace FolderRefusal
+{
+inline constexpr const char* noTemporaryFolder = "no temporary folder";
+inline constexpr const char* cannotBeCreated = "cannot be created";
+inline constexpr const char* isALink = "is a link";
+inline constexpr const char* isNotAFolder = "is not a folder";
+inline constexpr const char* belongsToAnotherUser = "belongs to another user";
+inline constexpr const char* isOpenToOtherUsers = "is open to other users";
+} // namespace FolderRefusal
+
 // The folder temporary files belong in. Windows: the user's temporary folder. Elsewhere the
 // system temporary folder is shared by every user, so this is $TMPDIR when set, else a cache
 // folder private to the user.
@@ -26,8 +38,10 @@ juce::File getDecodedReferenceFolderIn (const juce::File& temporaryFolder, bool 
 
 // Creates file empty, readable and writable by its owner, only when nothing of that name exists
 // (O_CREAT | O_EXCL, CREATE_NEW): two processes that pick the same name cannot both get it.
-// False when the name is taken or the file cannot be created.
-bool createNewFile (const juce::File& file);
+// False when the name is taken or the file cannot be created; nameTaken, when given, tells which.
+// Anything of that name counts as taking it, a link too, without following it (a link to
+// nowhere is taken as well).
+bool createNewFile (const juce::File& file, bool* nameTaken = nullptr);
 
 // Reads file whole into contents when it is a regular file of at most maxBytes, and false
 // (contents empty) otherwise. A link is not followed, and a FIFO, device or folder is never read:

@@ -24,15 +24,15 @@ juce::String whyNotPrivate (const juce::File& folder)
     };
 
     if (lstat (folder.getFullPathName().toRawUTF8(), &info) != 0)
-        return "cannot be created";
+        return FolderRefusal::cannotBeCreated;
     if (S_ISLNK (info.st_mode))
-        return "is a link";
+        return FolderRefusal::isALink;
     if (! S_ISDIR (info.st_mode))
-        return "is not a folder";
+        return FolderRefusal::isNotAFolder;
     if (info.st_uid != geteuid())
-        return "belongs to another user";
+        return FolderRefusal::belongsToAnotherUser;
     if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
-        return "is open to other users";
+        return FolderRefusal::isOpenToOtherUsers;
     return {};
 }
 } // namespace
@@ -57,7 +57,7 @@ juce::File getDecodedReferenceFolderIn (const juce::File& temporaryFolder, bool 
     if (temporaryFolder == juce::File())
     {
         if (whyRefused != nullptr)
-            *whyRefused = "no temporary folder";
+            *whyRefused = FolderRefusal::noTemporaryFolder;
         return {};
     }
 
@@ -87,10 +87,15 @@ juce::File getDecodedReferenceFolderIn (const juce::File& temporaryFolder, bool 
     return {};
 }
 
-bool createNewFile (const juce::File& file)
+bool createNewFile (const juce::File& file, bool* nameTaken)
 {
+    // With O_EXCL, open never follows a link in the last place: a link, even a dangling one, is
+    // a name that exists.
     const int descriptor =
         open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+
+    if (nameTaken != nullptr)
+        *nameTaken = descriptor < 0 && errno == EEXIST;
 
     if (descriptor < 0)
         return false;

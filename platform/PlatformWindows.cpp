@@ -36,7 +36,7 @@ juce::File getDecodedReferenceFolderIn (const juce::File& temporaryFolder, bool 
     };
 
     if (temporaryFolder == juce::File())
-        return refuse ("no temporary folder");
+        return refuse (FolderRefusal::noTemporaryFolder);
 
     // Windows' temporary folder already belongs to the user; a link in the folder's place is
     // still refused, so writes never follow it somewhere else.
@@ -48,24 +48,33 @@ juce::File getDecodedReferenceFolderIn (const juce::File& temporaryFolder, bool 
     const DWORD attributes = GetFileAttributesW (folder.getFullPathName().toWideCharPointer());
 
     if (attributes == INVALID_FILE_ATTRIBUTES)
-        return createIfMissing ? refuse (folder.getFullPathName() + ": cannot be created") : folder;
+        return createIfMissing ? refuse (folder.getFullPathName() + ": " + FolderRefusal::cannotBeCreated) : folder;
 
     if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
-        return refuse (folder.getFullPathName() + ": is a link");
+        return refuse (folder.getFullPathName() + ": " + FolderRefusal::isALink);
 
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-        return refuse (folder.getFullPathName() + ": is not a folder");
+        return refuse (folder.getFullPathName() + ": " + FolderRefusal::isNotAFolder);
 
     return folder;
 }
 
-bool createNewFile (const juce::File& file)
+bool createNewFile (const juce::File& file, bool* nameTaken)
 {
     const HANDLE handle = CreateFileW (file.getFullPathName().toWideCharPointer(), GENERIC_WRITE, 0, nullptr,
                                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
 
     if (handle == INVALID_HANDLE_VALUE)
+    {
+        // A folder of that name answers "access denied" rather than "exists".
+        const DWORD error = GetLastError();
+
+        if (nameTaken != nullptr)
+            *nameTaken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ||
+                         (error == ERROR_ACCESS_DENIED &&
+                          GetFileAttributesW (file.getFullPathName().toWideCharPointer()) != INVALID_FILE_ATTRIBUTES);
         return false;
+    }
 
     CloseHandle (handle);
     return true;

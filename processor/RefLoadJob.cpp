@@ -7,6 +7,8 @@
 #include "platform/Platform.h"
 #include "processor/AurelithProcessor.h"
 #include "processor/BackgroundMeasurer.h"
+#include "processor/DecodedReferenceFiles.h"
+#include "processor/ReferenceAdmission.h"
 #include "processor/ReferenceSource.h"
 
 #include <cmath>
@@ -14,8 +16,6 @@
 
 namespace
 {
-const char* const tempFilePrefix = "ref";
-const char* const tempFileSuffix = ".wav";
 constexpr int tempBitsPerSample = 32;             // JUCE's WAV writer stores 32 bits as IEEE float
 constexpr juce::int64 minimumWavHeaderBytes = 44; // RIFF, fmt and data chunk headers at the least
 
@@ -29,21 +29,11 @@ constexpr int maxInterpolatorTailPasses = 8;
 // The 100 input samples the windowed-sinc interpolator lags by.
 constexpr int interpolatorLatencyInput = (int) juce::WindowedSincInterpolator::getBaseLatency();
 
-juce::String tooLongError()
-{
-    return juce::String (StatusCodes::errTooLong) + ":" + juce::String (RefLoadJob::maxDurationMinutes);
-}
-
 // The decoded reference could not be written (a full disk, a quota, a folder gone): the user
 // learns where, so they can make room.
 juce::String cannotWriteError (const juce::File& folder)
 {
-    return juce::String (StatusCodes::errOpen) + ":" + folder.getFullPathName() + ": cannot write";
-}
-
-juce::String tempFileName (int attempt)
-{
-    return juce::String (tempFilePrefix) + (attempt > 1 ? juce::String (attempt) : juce::String()) + tempFileSuffix;
+    return juce::String (StatusCodes::errOpen) + ":" + folder.getFullPathName() + ": " + StatusDetails::cannotWrite;
 }
 
 // Interpolator history the gain probe is primed with: the whole window, so that its outputs are
@@ -164,52 +154,12 @@ void RefLoadJob::loadReferenceFile (std::unique_ptr<ReferenceTrack>& result, juc
 
 bool RefLoadJob::openSource (LoadState& load, juce::String& errorText)
 {
-    const juce::File file (path);
-
-    // Nothing that has no bytes is audio. This also keeps the job away from pipes and devices,
-    // whose size reads 0 and whose opening or reading could block forever.
-    if (file.getSize() <= 0)
-    {
-        errorText = StatusCodes::errOpen;
-        return false;
-    }
-
-    load.source = ReferenceSource::open (file);
+    load.source = ReferenceAdmission::open (juce::File (path), errorText);
 
     if (load.source == nullptr)
-    {
-        errorText = StatusCodes::errOpen;
         return false;
-    }
 
-    const auto& source = *load.source;
-    load.fileRate = source.getSampleRate();
-
-    if (! (load.fileRate > 0.0))
-    {
-        errorText = StatusCodes::errEmpty;
-        return false;
-    }
-
-    if (! (load.fileRate >= minSourceSampleRate && load.fileRate <= maxSourceSampleRate))
-    {
-        errorText = StatusCodes::errOpen;
-        return false;
-    }
-
-    // A length the file really holds is judged at once; an estimate only once decoded.
-    if (source.isLengthKnown() && source.getLengthBound() < 1)
-    {
-        errorText = StatusCodes::errEmpty;
-        return false;
-    }
-
-    if (source.isLengthKnown() && (double) source.getLengthBound() / load.fileRate > maxDurationSeconds)
-    {
-        errorText = tooLongError();
-        return false;
-    }
-
+    load.fileRate = load.source->getSampleRate();
     load.targetRate = targetSampleRate > 0.0 ? targetSampleRate : load.fileRate;
     return true;
 }
@@ -230,25 +180,12 @@ bool RefLoadJob::createDecodedFile (LoadState& load, juce::String& errorText)
     load.track->sourcePath = path;
     load.track->sampleRate = load.targetRate;
 
-    // The name is taken by creating the file exclusively: another instance loading in the same
-    // instant gets the next name instead of sharing (and later deleting) this one.
-    for (int attempt = 1; attempt <= maxTempFileAttempts; ++attempt)
-    {
-        const auto candidate = load.folder.getChildFile (tempFileName (attempt));
-
-        if (platform::createNewFile (candidate))
-        {
-            load.track->tempFile = candidate;
-            break;
-        }
-
-        if (! candidate.exists())
-            break; // not a name clash: the folder refuses new files
-    }
+    juce::String whyNoFile;
+    load.track->tempFile = DecodedReferenceFiles::createNew (load.folder, whyNoFile);
 
     if (load.track->tempFile == juce::File())
     {
-        errorText = cannotWriteError (load.folder);
+        errorText = juce::String (StatusCodes::errOpen) + ":" + whyNoFile;
         return false;
     }
 
@@ -309,7 +246,7 @@ void RefLoadJob::setUpConversion (LoadState& load)
 bool RefLoadJob::decodeAndConvert (LoadState& load, juce::String& errorText)
 {
     // One frame past the limit is enough to know a file is too long, whatever its header said.
-    const auto limitFrames = (juce::int64) std::floor (maxDurationSeconds * load.fileRate);
+    const auto limitFrames = ReferenceAdmission::maxFrames (load.fileRate);
 
     for (;;)
     {
@@ -317,7 +254,7 @@ bool RefLoadJob::decodeAndConvert (LoadState& load, juce::String& errorText)
 
         if (held < 0)
         {
-            errorText = StatusCodes::errOpen; // values no audio of this format holds: not what it claims to be
+            errorText = ReferenceAdmission::damagedError(); // values no music holds
             return false;
         }
 
@@ -325,7 +262,7 @@ bool RefLoadJob::decodeAndConvert (LoadState& load, juce::String& errorText)
 
         if (load.decodedFrames > limitFrames)
         {
-            errorText = tooLongError();
+            errorText = ReferenceAdmission::tooLongError();
             return false;
         }
 
@@ -350,7 +287,7 @@ bool RefLoadJob::decodeAndConvert (LoadState& load, juce::String& errorText)
 
     if (load.decodedFrames == 0)
     {
-        errorText = StatusCodes::errEmpty;
+        errorText = ReferenceAdmission::emptyError();
         return false;
     }
 

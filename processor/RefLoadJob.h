@@ -21,9 +21,7 @@ class AurelithProcessor;
 class RefLoadJob : public juce::ThreadPoolJob
 {
 public:
-    static constexpr int chunkFrames = 32768;     // source frames decoded between exit checks
-    static constexpr int maxDurationMinutes = 30; // longer files are refused; the error detail
-    static constexpr double maxDurationSeconds = maxDurationMinutes * 60.0;
+    static constexpr int chunkFrames = 32768;        // source frames decoded between exit checks
     static constexpr int polyphaseTailFrames = 4096; // zeros per flush block of the polyphase path
     static constexpr int maxPolyphaseTailBlocks = 4;
     static constexpr double readAheadSeconds = 8.0; // how far playback buffers ahead
@@ -31,18 +29,9 @@ public:
     // read-ahead takes to buffer the start again, even on a busy streaming thread.
     static constexpr double startInMemorySeconds = 2.0;
 
-    // Rates no real file has, refused before any work so that a hostile header cannot make the
-    // job run for hours: outside this range a file cannot be converted well (nor in bounded time
-    // per chunk), so it counts as unreadable.
-    static constexpr double minSourceSampleRate = 1000.0;
-    static constexpr double maxSourceSampleRate = 768000.0;
-
     // Converter outputs produced between two exit checks, whatever the rate ratio: a chunk of a
     // low-rate file becomes many outputs at a high host rate, so conversion goes in steps.
     static constexpr int maxOutputsPerStep = 32768;
-
-    // Tried names "ref.wav", "ref2.wav", ... before the folder counts as unusable.
-    static constexpr int maxTempFileAttempts = 10000;
 
     // Does not allocate beyond the path; any thread.
     RefLoadJob (AurelithProcessor& owner, juce::String path, double targetSampleRate);
@@ -54,7 +43,8 @@ public:
 
     // Decodes, converts, writes and measures the file. On success track holds the finished track
     // and errorText stays empty; on failure track is null and errorText is "errOpen" (with a
-    // detail when the decoded-reference folder is refused or a write fails), "errEmpty" or
+    // detail when the file is damaged or in a sample format that cannot be read, when the
+    // decoded-reference folder is refused, holds no free name, or a write fails), "errEmpty" or
     // "errTooLong:30"; on cancellation both stay empty and no file is left behind.
     // Allocates; the pool's worker thread (tests may call it on their own thread).
     void loadReferenceFile (std::unique_ptr<ReferenceTrack>& track, juce::String& errorText);

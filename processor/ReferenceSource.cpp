@@ -1,5 +1,9 @@
 #include "processor/ReferenceSource.h"
 
+#include "processor/DecodedSampleBound.h"
+#include "processor/PcmLayout.h"
+#include "processor/ReferenceStatus.h"
+
 #include <cmath>
 #include <limits>
 
@@ -52,8 +56,11 @@ Signature signatureOf (const juce::File& file)
     return Signature::none;
 }
 
-// The decoder for a signature; a file without one goes by its extension.
-juce::AudioFormat* formatFor (juce::AudioFormatManager& formats, Signature signature, const juce::File& file)
+// The decoder for a signature. MPEG audio has none: a file whose start holds a run of MPEG
+// frames is an MP3 whatever its name; any other file without a signature goes by its extension,
+// except to the MP3 decoder, which decodes anything at all.
+juce::AudioFormat* formatFor (juce::AudioFormatManager& formats, Signature signature, bool mpegFrames,
+                              const juce::File& file)
 {
     switch (signature)
     {
@@ -69,7 +76,13 @@ juce::AudioFormat* formatFor (juce::AudioFormatManager& formats, Signature signa
             break;
     }
 
-    return formats.findFormatForFileExtension (file.getFileExtension());
+    auto* mp3Format = formats.findFormatForFileExtension (".mp3");
+
+    if (mpegFrames)
+        return mp3Format;
+
+    auto* byName = formats.findFormatForFileExtension (file.getFileExtension());
+    return byName == mp3Format ? nullptr : byName;
 }
 
 // Frames that the data chunk of a WAV or AIFF file really holds: what lies between the chunk's
@@ -257,27 +270,22 @@ juce::int64 samplesHeld (const juce::File& file)
 
 ReferenceSource::~ReferenceSource() = default;
 
-std::unique_ptr<ReferenceSource> ReferenceSource::open (const juce::File& file)
+std::unique_ptr<ReferenceSource> ReferenceSource::open (const juce::File& file, juce::String* whyRefused)
 {
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
 
     const auto signature = signatureOf (file);
-    auto* format = formatFor (formats, signature, file);
+    std::unique_ptr<ReferenceSource> source (new ReferenceSource());
+    source->mp3 = signature == Signature::none && source->readMp3Info (file);
+    auto* format = formatFor (formats, signature, source->mp3, file);
 
     if (format == nullptr)
         return {};
 
-    std::unique_ptr<ReferenceSource> source (new ReferenceSource());
     source->kind = signature == Signature::wav || signature == Signature::aiff ? Kind::pcm : Kind::compressed;
-    const auto* mp3Format = formats.findFormatForFileExtension (".mp3");
-    source->mp3 =
-        signature == Signature::none && mp3Format != nullptr && format->getFormatName() == mp3Format->getFormatName();
 
-    if (source->mp3 && ! source->readMp3Info (file))
-        return {};
-
-    if (! source->openReader (file, *format))
+    if (! source->openReader (file, *format, signature == Signature::wav, whyRefused))
         return {};
 
     if (signature == Signature::flac)
@@ -304,7 +312,8 @@ bool ReferenceSource::readMp3Info (const juce::File& file)
     return mp3Info.valid;
 }
 
-bool ReferenceSource::openReader (const juce::File& file, juce::AudioFormat& format)
+bool ReferenceSource::openReader (const juce::File& file, juce::AudioFormat& format, bool isWav,
+                                  juce::String* whyRefused)
 {
     std::unique_ptr<juce::FileInputStream> stream;
 
@@ -321,6 +330,13 @@ bool ReferenceSource::openReader (const juce::File& file, juce::AudioFormat& for
 
     if (reader == nullptr || reader->numChannels < 1 || reader->numChannels > (unsigned int) maxChannels)
         return false;
+
+    if (kind == Kind::pcm && ! PcmLayout::isDecodable (*reader, file, isWav))
+    {
+        if (whyRefused != nullptr)
+            *whyRefused = StatusDetails::unreadableSampleFormat;
+        return false;
+    }
 
     sampleRate = reader->sampleRate;
     numChannels = (int) reader->numChannels;
@@ -400,16 +416,8 @@ int ReferenceSource::readNext (juce::AudioBuffer<float>& buffer, int numFrames, 
     if (numChannels == 1)
         buffer.copyFrom (1, 0, buffer, 0, 0, held);
 
-    for (auto* channel : channels)
-    {
-        for (int i = 0; i < held; ++i)
-        {
-            if (! std::isfinite (channel[i]))
-                channel[i] = 0.0f;
-            else if (kind == Kind::compressed && std::abs (channel[i]) > maxCompressedMagnitude)
-                return -1;
-        }
-    }
+    if (! DecodedSampleBound::checkAndClean (channels, 2, held))
+        return -1;
 
     position += held;
     return held;

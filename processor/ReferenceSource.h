@@ -8,10 +8,13 @@
 
 // A reference file opened for decoding, read front to back in chunks.
 //
-// The decoder is chosen by the file's signature (RIFF, RF64 or BW64 for WAV, FORM for AIFF, fLaC
-// for FLAC, OggS for Ogg Vorbis); only a file without one is decoded by its extension, and an
-// MP3 only when its frames follow one another as real MPEG audio does. So a WAV renamed ".mp3"
-// is read as the WAV it is, and random bytes are refused instead of decoding to noise.
+// The decoder is chosen by the file's content: its signature (RIFF, RF64 or BW64 for WAV, FORM for
+// AIFF, fLaC for FLAC, OggS for Ogg Vorbis), or for MPEG audio, which has none, frames that follow
+// one another as real MPEG audio does, whatever the file's name. Only a file with neither goes by
+// its extension (never to the MP3 decoder). So a WAV renamed ".mp3" is read as the WAV it is, an
+// MP3 named ".wav" or without an extension as the MP3 it is, and random bytes are refused
+// instead of decoding to noise. A WAV or AIFF in a sample format JUCE's readers would decode
+// wrongly (12 bits, say) is refused too, and so is any decoded sample beyond DecodedSampleBound.
 //
 // A header's length is an upper bound, never a promise: a WAV or AIFF is read up to the bytes its
 // data chunk really holds, a FLAC up to the end of its last frame, an MP3 until its stream ends
@@ -19,10 +22,6 @@
 class ReferenceSource
 {
 public:
-    // Compressed decoders overshoot full scale a little; values beyond this come from a file
-    // that is not what its decoder takes it for.
-    static constexpr float maxCompressedMagnitude = 8.0f;
-
     // More channels than any real file has. JUCE's PCM readers never finish a read of frames
     // wider than their buffer, so such a file is refused before its first read.
     static constexpr int maxChannels = 256;
@@ -33,9 +32,10 @@ public:
         compressed, // FLAC, Ogg Vorbis, MP3 and whatever else a format reads
     };
 
-    // Null when no decoder reads the file, or it claims no channels or more than maxChannels.
-    // Allocates; any thread.
-    static std::unique_ptr<ReferenceSource> open (const juce::File& file);
+    // Null when no decoder reads the file, or it claims no channels or more than maxChannels;
+    // whyRefused, when given, then receives the reason when there is more to say than that no
+    // decoder reads it (a sample format the decoder cannot read). Allocates; any thread.
+    static std::unique_ptr<ReferenceSource> open (const juce::File& file, juce::String* whyRefused = nullptr);
 
     ~ReferenceSource();
 
@@ -51,9 +51,9 @@ public:
 
     // Decodes the next frames into channels 0 and 1 of buffer from its start (a mono file's
     // channel into both), at most numFrames and never past maxPosition frames in all. Returns the
-    // frames the file really held (fewer than asked at its end, 0 past it), or -1 when a
-    // compressed decoder produced values beyond maxCompressedMagnitude. Samples that are not
-    // finite become 0. The buffer must hold numFrames. Does not allocate; the loading thread.
+    // frames the file really held (fewer than asked at its end, 0 past it), or -1 when a decoded
+    // sample lies beyond DecodedSampleBound (a damaged file). Samples that are not finite
+    // become 0. The buffer must hold numFrames. Does not allocate; the loading thread.
     int readNext (juce::AudioBuffer<float>& buffer, int numFrames, juce::int64 maxPosition);
 
     // Frames read so far.
@@ -63,12 +63,12 @@ private:
     ReferenceSource() = default;
 
     // The steps of open, in order. readMp3Info reads the stream's frames and tag, false when they
-    // are not MPEG audio; openReader opens the decoder, false when it refuses the file or its
-    // channel count, and bounds the length (a WAV or AIFF to the frames its data chunk holds);
-    // startMp3AtItsMusic skips the encoder's and the decoder's delay and caps the reading at the
-    // tag's frame count.
+    // are not MPEG audio; openReader opens the decoder, false when it refuses the file, its
+    // channel count or (a WAV or AIFF) its sample format, and bounds the length (a WAV or AIFF to the frames its data
+    // chunk holds); startMp3AtItsMusic skips the encoder's and the decoder's delay and caps the reading at the tag's
+    // frame count.
     bool readMp3Info (const juce::File& file);
-    bool openReader (const juce::File& file, juce::AudioFormat& format);
+    bool openReader (const juce::File& file, juce::AudioFormat& format, bool isWav, juce::String* whyRefused);
     void startMp3AtItsMusic();
 
     bool readMp3Blocks (float* const* channels, int numFrames, int& framesHeld);

@@ -3,6 +3,7 @@
 #include "analysis/LoudnessScale.h"
 #include "platform/Platform.h"
 #include "processor/ReferenceStatus.h"
+#include "ui/StatusReasonText.h"
 #include "ui/Palette.h"
 #include "ui/UiText.h"
 
@@ -32,6 +33,14 @@ const auto minusInfinity = -std::numeric_limits<double>::infinity();
 juce::String withValue (int language, int entry, const juce::String& value)
 {
     return getUiText (language)[entry].replace ("%s", value);
+}
+
+// A refusal's status text names what failed; the detail, when the loader gives one, says why
+// (a damaged file, a folder that cannot be used, a full disk), so the user is not left blaming
+// the file's format.
+juce::String withReason (const juce::String& text, const juce::String& detail, int language)
+{
+    return detail.isEmpty() ? text : text + " - " + StatusReasonText::inLanguage (detail, language);
 }
 } // namespace
 
@@ -150,9 +159,9 @@ juce::String statusText (const juce::String& code, const juce::String& detail, i
     if (code == StatusCodes::notFound)
         return withValue (language, Text::fileNotFound, detail);
     if (code == StatusCodes::errOpen)
-        return text[Text::cannotOpen];
+        return withReason (text[Text::cannotOpen], detail, language);
     if (code == StatusCodes::errEmpty)
-        return text[Text::fileEmpty];
+        return withReason (text[Text::fileEmpty], detail, language);
     if (code == StatusCodes::errTooLong)
         return withValue (language, Text::fileTooLong, detail);
     if (code == StatusCodes::noRef || code.isEmpty())

@@ -94,7 +94,8 @@ double shortTermLufs (const std::deque<double>& recentEnergies);
 // platform's separator.
 juce::String referenceNameFromPath (const juce::String& path);
 
-// The status line's text for a status code and detail in language.
+// The status line's text for a status code and detail in language. A refusal's detail (the
+// reason a file could not be opened or was empty) follows its text.
 juce::String statusText (const juce::String& code, const juce::String& detail, int language);
 
 // How the header's status line reads.

@@ -154,6 +154,49 @@ TEST (EditorModel, StatusTextForEveryCode)
     EXPECT_EQ (statusText ("weird", "", UiLanguage::english), "Error: weird");
 }
 
+// A refusal's reason follows its status text in either language, so a full disk or an unusable
+// folder is not mistaken for a file in the wrong format; the Thai window says the reason in Thai
+// and keeps the path as it is. Without a reason the text stands alone.
+TEST (EditorModel, RefusalsShowTheirReasonInBothLanguages)
+{
+    const juce::String folder = "/tmp/Corvalis-Aurelith";
+    const struct
+    {
+        const char* code;
+        juce::String detail;
+        const char* english; // after the status text and " - "
+        const char* thai;
+    } cases[] = {
+        {"errOpen", folder + ": is a link", "/tmp/Corvalis-Aurelith: is a link",
+         "/tmp/Corvalis-Aurelith: เป็นลิงก์ ไม่ใช่โฟลเดอร์จริง"},
+        {"errOpen", folder + ": cannot write", "/tmp/Corvalis-Aurelith: cannot write",
+         "/tmp/Corvalis-Aurelith: เขียนไฟล์ไม่ได้"},
+        {"errOpen", folder + ": no free file name", "/tmp/Corvalis-Aurelith: no free file name",
+         "/tmp/Corvalis-Aurelith: ไม่มีชื่อไฟล์ว่างให้ใช้"},
+        {"errOpen", "no temporary folder", "no temporary folder", "ไม่มีโฟลเดอร์ชั่วคราว"},
+        {"errOpen", "damaged file (sample values far beyond full scale)",
+         "damaged file (sample values far beyond full scale)", "ไฟล์เสียหาย (ค่าตัวอย่างเสียงเกินระดับสูงสุดไปมาก)"},
+        {"errOpen", "sample format not supported", "sample format not supported", "ไม่รองรับรูปแบบตัวอย่างเสียงของไฟล์นี้"},
+        {"errEmpty", "a reason no table knows", "a reason no table knows", "a reason no table knows"},
+    };
+
+    for (const auto& c : cases)
+    {
+        for (int language : {UiLanguage::english, UiLanguage::thai})
+        {
+            const auto& t = getUiText (language);
+            const auto& statusPart = t[juce::String (c.code) == "errOpen" ? Text::cannotOpen : Text::fileEmpty];
+            const auto reason = juce::String::fromUTF8 (language == UiLanguage::thai ? c.thai : c.english);
+            EXPECT_EQ (statusText (c.code, c.detail, language), statusPart + " - " + reason)
+                << c.code << " " << c.detail << " in language " << language;
+        }
+    }
+
+    EXPECT_EQ (statusText ("errOpen", folder + ": is a link", UiLanguage::english),
+               "Can't open file (supported: WAV, AIFF, FLAC, MP3, OGG) - /tmp/Corvalis-Aurelith: is a link");
+    EXPECT_EQ (statusText ("errOpen", "", UiLanguage::thai), getUiText (UiLanguage::thai)[Text::cannotOpen]);
+}
+
 TEST (EditorModel, ReferenceNameDropsFolderAndExtension)
 {
     const struct

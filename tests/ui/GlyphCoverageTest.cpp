@@ -1,6 +1,7 @@
 #include "SnapshotTesting.h"
 
 #include "ui/Fonts.h"
+#include "ui/StatusReasonText.h"
 #include "ui/UiText.h"
 #include "ui/UiTypeface.h"
 
@@ -12,7 +13,8 @@ namespace
 constexpr juce::juce_wchar missingCharacter = 0xe0ff;
 
 // Texts the window composes around "Δ" and "⚠" (read-outs of the spectrum, the timeline and the
-// metric cards, and the cutoff warning), beside the 120 table texts.
+// metric cards, and the cutoff warning), beside the 120 table texts and the Thai reasons of the
+// status line.
 const char* const symbolLiterals[] = {
     "1.2 kHz   Mix -20.1   Ref -18.3   Δ -1.8 dB",
     "0:42   Mix -14.2   Ref -13.1   Δ -1.1 LU",
@@ -30,6 +32,7 @@ juce::StringArray allTexts()
             texts.add (getUiText (language)[i]);
     for (const auto* literal : symbolLiterals)
         texts.add (juce::String::fromUTF8 (literal));
+    texts.addArray (StatusReasonText::allThai());
     return texts;
 }
 

@@ -3,6 +3,8 @@
 #include "analysis/DynamicsAnalyser.h"
 #include "analysis/SpectrumAnalyser.h"
 #include "analysis/SpectrumCurve.h"
+#include "processor/ReferenceAdmission.h"
+#include "processor/ReferenceSource.h"
 #include "tools/host/HostMessageLoop.h"
 #include "tools/host/HostedState.h"
 #include "tools/host/PluginRunner.h"
@@ -54,27 +56,88 @@ void render (PluginRunner& runner, SignalSource& mix, juce::int64 numSamples, in
     }
 }
 
-DynamicsResult measureFileStretch (juce::AudioFormatReader& reader, double startSeconds, double seconds,
-                                   SpectrumAnalyser* spectrum)
+// The reference as the plug-in reads it: the decoder chosen by the file's content, the same
+// bounds and the same refusals, so what is measured here is what the plug-in plays.
+struct ReferenceFile
+{
+    double sampleRate = 0.0;
+    juce::int64 lengthFrames = 0;
+    DynamicsResult whole;
+    std::vector<double> averageSpectrum; // empty when no frame passed the silence gate
+};
+
+constexpr int referenceChunkFrames = 65536;
+
+// Decodes and measures the whole file. False with the plug-in's error text ("errOpen:<reason>",
+// "errEmpty", "errTooLong:30") when the plug-in would refuse it.
+bool measureWholeReference (const juce::File& file, ReferenceFile& reference, juce::String& refusal)
+{
+    auto source = ReferenceAdmission::open (file, refusal);
+    if (source == nullptr)
+        return false;
+
+    reference.sampleRate = source->getSampleRate();
+    const auto limit = ReferenceAdmission::maxFrames (reference.sampleRate);
+    DynamicsAnalyser analyser;
+    analyser.setSampleRate (reference.sampleRate);
+    SpectrumAnalyser spectrum;
+    juce::AudioBuffer<float> buffer (2, referenceChunkFrames);
+
+    for (int held = referenceChunkFrames; held == referenceChunkFrames;)
+    {
+        held = source->readNext (buffer, referenceChunkFrames, limit + 1);
+        if (held < 0)
+            return (refusal = ReferenceAdmission::damagedError()), false;
+        if (source->getPosition() > limit)
+            return (refusal = ReferenceAdmission::tooLongError()), false;
+
+        analyser.process (buffer.getReadPointer (0), buffer.getReadPointer (1), held);
+        spectrum.process (buffer.getReadPointer (0), buffer.getReadPointer (1), held);
+    }
+
+    reference.lengthFrames = source->getPosition();
+    if (reference.lengthFrames == 0)
+        return (refusal = ReferenceAdmission::emptyError()), false;
+
+    reference.whole = analyser.getResult();
+    if (! spectrum.getAverageSpectrum (reference.averageSpectrum))
+        reference.averageSpectrum.clear();
+    return true;
+}
+
+// Measures seconds of the reference from startSeconds on, wrapping at its end as playback does.
+// The decoders read front to back, so the stretch is reached by decoding up to it.
+DynamicsResult measureReferenceStretch (const juce::File& file, const ReferenceFile& reference, double startSeconds,
+                                        double seconds)
 {
     DynamicsAnalyser analyser;
-    analyser.setSampleRate (reader.sampleRate);
+    analyser.setSampleRate (reference.sampleRate);
 
-    const juce::int64 length = reader.lengthInSamples;
-    juce::int64 position = ((juce::int64) std::llround (startSeconds * reader.sampleRate) % length + length) % length;
-    juce::int64 remaining = (juce::int64) std::llround (seconds * reader.sampleRate);
-    juce::AudioBuffer<float> buffer (2, 65536);
+    const auto length = reference.lengthFrames;
+    auto toSkip = ((juce::int64) std::llround (startSeconds * reference.sampleRate) % length + length) % length;
+    auto remaining = (juce::int64) std::llround (seconds * reference.sampleRate);
+    juce::AudioBuffer<float> buffer (2, referenceChunkFrames);
+    std::unique_ptr<ReferenceSource> source;
 
     while (remaining > 0)
     {
-        const int count =
-            (int) std::min<juce::int64> ({remaining, (juce::int64) buffer.getNumSamples(), length - position});
-        reader.read (&buffer, 0, count, position, true, true);
-        analyser.process (buffer.getReadPointer (0), buffer.getReadPointer (1), count);
-        if (spectrum != nullptr)
-            spectrum->process (buffer.getReadPointer (0), buffer.getReadPointer (1), count);
-        remaining -= count;
-        position = (position + count) % length;
+        if (source == nullptr || source->getPosition() >= length)
+            if ((source = ReferenceSource::open (file)) == nullptr)
+                break;
+
+        const auto wanted = toSkip > 0 ? toSkip : remaining;
+        const int held = source->readNext (buffer, (int) std::min<juce::int64> (wanted, referenceChunkFrames), length);
+        if (held <= 0)
+            break; // the file changed since it was measured whole
+
+        if (toSkip > 0)
+        {
+            toSkip -= held;
+            continue;
+        }
+
+        analyser.process (buffer.getReadPointer (0), buffer.getReadPointer (1), held);
+        remaining -= held;
     }
 
     return analyser.getResult();
@@ -107,11 +170,14 @@ bool prepareSession (PluginRunner& runner, juce::AudioPluginInstance& instance, 
 bool run (juce::AudioPluginInstance& instance, SignalSource& mix, const juce::File& reference, const Settings& settings,
           Report& report, juce::String& error)
 {
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> referenceReader (formats.createReaderFor (reference));
-    if (referenceReader == nullptr || referenceReader->lengthInSamples < 1)
-        return (error = "cannot read the reference " + reference.getFullPathName()), false;
+    // Measured first: a reference the plug-in refuses ends the run with the plug-in's status
+    // instead of a wait for playback that never comes.
+    ReferenceFile referenceFile;
+    juce::String refusal;
+    if (! measureWholeReference (reference, referenceFile, refusal))
+        return (error = "the plug-in refuses the reference " + reference.getFullPathName() + " (status " +
+                        refusal.replaceFirstOccurrenceOf (":", ": ") + ")"),
+               false;
 
     PluginRunner runner (instance);
     if (! prepareSession (runner, instance, reference, settings.sampleRate, settings.blockSize, error))
@@ -151,15 +217,13 @@ bool run (juce::AudioPluginInstance& instance, SignalSource& mix, const juce::Fi
     report.referenceOutput = referenceOutputAnalyser.getResult();
     runner.release();
 
-    SpectrumAnalyser spectrum;
-    report.referenceFile = measureFileStretch (
-        *referenceReader, 0.0, (double) referenceReader->lengthInSamples / referenceReader->sampleRate, &spectrum);
-    std::vector<double> averageSpectrum;
-    if (spectrum.getAverageSpectrum (averageSpectrum))
-        report.referenceCutoffHz = detectCutoffFrequency (averageSpectrum, referenceReader->sampleRate, fftSize);
+    report.referenceFile = referenceFile.whole;
+    if (! referenceFile.averageSpectrum.empty())
+        report.referenceCutoffHz =
+            detectCutoffFrequency (referenceFile.averageSpectrum, referenceFile.sampleRate, fftSize);
 
     const auto sameStretch =
-        measureFileStretch (*referenceReader, referenceStartSeconds, settings.referenceSeconds, nullptr);
+        measureReferenceStretch (reference, referenceFile, referenceStartSeconds, settings.referenceSeconds);
     report.playbackGainDb = report.referenceOutput.integratedLufs - sameStretch.integratedLufs;
     return true;
 }

@@ -9,8 +9,9 @@
 // A session as an engineer runs one: the plug-in on the master bus plays the mix while it
 // loads a reference (through the saved state's "refPath", as a reopened project does), then the
 // monitor flips to the reference. The host measures the plug-in's output in both positions
-// with the project's own analysis code, and the reference file itself, and works out the gain
-// at which the plug-in played the reference.
+// with the project's own analysis code, and the reference file itself as the plug-in reads it
+// (by content, whatever its name), and works out the gain at which the plug-in played the
+// reference.
 namespace ComparisonRun
 {
 struct Settings
@@ -36,8 +37,9 @@ struct Report
 bool prepareSession (PluginRunner& runner, juce::AudioPluginInstance& instance, const juce::File& reference,
                      double sampleRate, int blockSize, juce::String& error);
 
-// Runs the session. Returns false with an error when the plug-in cannot be prepared or the
-// reference never plays. Message thread; allocates; takes about a second per 8 s of audio.
+// Runs the session. Returns false with an error when the plug-in cannot be prepared, when it
+// refuses the reference (the error then gives the plug-in's status, found before any audio
+// runs), or when the reference never plays. Message thread; allocates; takes about a second per 8 s of audio.
 bool run (juce::AudioPluginInstance& instance, SignalSource& mix, const juce::File& reference, const Settings& settings,
           Report& report, juce::String& error);
 

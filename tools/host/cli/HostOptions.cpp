@@ -375,7 +375,9 @@ Comparing with a reference
   --compare [REFERENCE]  play the input as the mix (default noise), load REFERENCE (an audio
                          file; default: a generated one) through the saved state's refPath,
                          flip the monitor to REF and print the measurements of the mix, the
-                         reference and the reference as played, with the playback gain
+                         reference (read as the plug-in reads it, by content) and the reference
+                         as played, with the playback gain; a reference the plug-in refuses
+                         ends the run with the plug-in's status
   --wait MS              keep the message loop running for MS ms after the audio, so the
                          plug-in's timer can take up what it produced
 
