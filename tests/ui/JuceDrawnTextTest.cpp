@@ -70,16 +70,18 @@ TEST_F (EditorTest, TheTooltipIsARoundedBoxOverTheWindowInBothLanguages)
         ASSERT_TRUE (editor->getLocalBounds().contains (box));
 
         // The whole text fits: the box is as wide as the text in the UI font and its padding.
-        EXPECT_GE (box.getWidth(), (int) uiFont (15.0f, juce::Font::plain).getStringWidthFloat (tip.getTipFor (editor->removeButton)));
+        EXPECT_GE (box.getWidth(),
+                   (int) uiFont (15.0f, juce::Font::plain).getStringWidthFloat (tip.getTipFor (editor->removeButton)));
 
-        for (const auto& corner : {box.getTopLeft(), box.getTopRight() - juce::Point<int> (1, 0),
-                                   box.getBottomLeft() - juce::Point<int> (0, 1), box.getBottomRight() - juce::Point<int> (1, 1)})
+        for (const auto& corner :
+             {box.getTopLeft(), box.getTopRight() - juce::Point<int> (1, 0),
+              box.getBottomLeft() - juce::Point<int> (0, 1), box.getBottomRight() - juce::Point<int> (1, 1)})
             EXPECT_PIXEL (image, corner.x, corner.y, without.getPixelAt (corner.x, corner.y));
 
         EXPECT_PIXEL (image, box.getCentreX(), box.getY() + 2, UiColours::popupBackground);
         EXPECT_PIXEL (image, box.getX(), box.getCentreY(), UiColours::controlOutline);
-        EXPECT_GT (snapshot::countPixelsLike (image, box.reduced (4), Palette::textLight, 40), 10) << "the text is drawn";
-
+        EXPECT_GT (snapshot::countPixelsLike (image, box.reduced (4), Palette::textLight, 40), 10)
+            << "the text is drawn";
     }
 }
 
