@@ -70,6 +70,17 @@ AurelithLookAndFeel::AurelithLookAndFeel()
     setColour (juce::ToggleButton::textColourId, Palette::textLight);
     setColour (juce::ToggleButton::tickColourId, Palette::accentOrange);
     setColour (juce::ToggleButton::tickDisabledColourId, Palette::textDim);
+
+    // JUCE's own file chooser takes its list and boxes from the Midnight scheme's menu colours,
+    // dark ink meant for a light menu: on our dark controls they would not read.
+    setColour (juce::DirectoryContentsDisplayComponent::textColourId, Palette::textLight);
+    setColour (juce::DirectoryContentsDisplayComponent::highlightColourId, UiColours::onStateFill);
+    setColour (juce::DirectoryContentsDisplayComponent::highlightedTextColourId, Palette::accentOrange);
+    setColour (juce::FileBrowserComponent::currentPathBoxBackgroundColourId, UiColours::controlFill);
+    setColour (juce::FileBrowserComponent::currentPathBoxTextColourId, Palette::textLight);
+    setColour (juce::FileBrowserComponent::currentPathBoxArrowColourId, Palette::textDim);
+    setColour (juce::FileBrowserComponent::filenameBoxBackgroundColourId, UiColours::controlFill);
+    setColour (juce::FileBrowserComponent::filenameBoxTextColourId, Palette::textLight);
 }
 
 juce::Colour AurelithLookAndFeel::getAccent (const juce::Component& component)
