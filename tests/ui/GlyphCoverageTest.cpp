@@ -90,6 +90,12 @@ const CoverageFont coverageFonts[] = {
     {"JUCE text editor", false, [] { return juce::TextEditor().getFont().withHeight (40.0f); }},
 };
 
+// Names the case in test listings (ctest shows the parameter).
+void PrintTo (const CoverageFont& font, std::ostream* out)
+{
+    *out << font.name;
+}
+
 class GlyphCoverage : public ::testing::TestWithParam<CoverageFont>
 {
 protected:
