@@ -14,6 +14,14 @@ bool isUiTypeface (const juce::Font& font)
 {
     return dynamic_cast<UiTypeface*> (font.getTypefacePtr().get()) != nullptr;
 }
+
+// On a window that counts as showing, so what the editor opens can take the keyboard focus.
+void showIn (HeadlessWindow& window, AurelithEditor& editor)
+{
+    window.setSize (editor.getWidth(), editor.getHeight());
+    window.addAndMakeVisible (editor);
+    window.show();
+}
 } // namespace
 
 // The fonts JUCE makes for its own texts (tooltips, menus, editors, the file chooser, alerts)
@@ -89,11 +97,8 @@ TEST_F (EditorTest, TheTooltipIsARoundedBoxOverTheWindowInBothLanguages)
 TEST_F (EditorTest, AValueBoxBeingEditedShowsNoSquareCorners)
 {
     auto editor = openEditor();
-    // On a window that counts as showing: the editor takes the keyboard focus.
     HeadlessWindow window;
-    window.setSize (editor->getWidth(), editor->getHeight());
-    window.addAndMakeVisible (*editor);
-    window.show();
+    showIn (window, *editor);
     auto* label = dynamic_cast<juce::Label*> (editor->gainSlider.getChildComponent (0));
     ASSERT_NE (label, nullptr);
     const auto box = label->getBounds() + editor->gainSlider.getPosition();
@@ -126,4 +131,35 @@ TEST_F (EditorTest, AWindowForcedBelowItsMinimumClipsTheMinimumLayout)
     ASSERT_LT (mode.getRight(), 1000);
     EXPECT_PIXEL (image, mode.getX() + 20, mode.getY() + 4, UiColours::controlFill);
     EXPECT_GT (snapshot::countPixelsLike (image, mode.reduced (6), Palette::textLight, 8), 10) << "its text shows";
+}
+
+// Where the system has no file dialog, JUCE's own opens inside the window: centred, at its
+// default size, in the window's look-and-feel, with the title in the window's language.
+TEST_F (EditorTest, JucesOwnFileChooserOpensCentredInsideTheWindow)
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "the system's own dialog opens here";
+
+    auto editor = openEditor();
+    HeadlessWindow window;
+    showIn (window, *editor);
+    editor->setLanguage (UiLanguage::thai, false);
+    editor->openReferenceChooser();
+
+    juce::FileChooserDialogBox* dialog = nullptr;
+    for (auto* child : editor->getChildren())
+        if (auto* box = dynamic_cast<juce::FileChooserDialogBox*> (child))
+            dialog = box;
+    ASSERT_NE (dialog, nullptr);
+
+    EXPECT_FALSE (dialog->isOnDesktop());
+    EXPECT_EQ (dialog->getBounds().getCentre(), editor->getLocalBounds().getCentre());
+    EXPECT_GE (dialog->getWidth(), 600);
+    EXPECT_GE (dialog->getHeight(), 500);
+    EXPECT_EQ (&dialog->getLookAndFeel(), &editor->lookAndFeel);
+    EXPECT_EQ (dialog->getName(), getUiText (UiLanguage::thai)[EditorModel::Text::chooserTitle]);
+
+    editor->fileChooser.reset();
+    for (auto* child : editor->getChildren())
+        EXPECT_EQ (dynamic_cast<juce::FileChooserDialogBox*> (child), nullptr) << "closed with its chooser";
 }
