@@ -59,6 +59,8 @@ AurelithEditor::AurelithEditor (AurelithProcessor& owner)
       refIntegratedLufs (-std::numeric_limits<double>::infinity())
 {
     setLookAndFeel (&lookAndFeel);
+    // JUCE makes the window opaque, which would leave the corners around the rounded tip unpainted.
+    tooltipWindow.setOpaque (false);
 
     // The order children are added in is their z-order: the spectrum view first, then each group.
     addAndMakeVisible (spectrumView);

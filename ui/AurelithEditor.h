@@ -5,6 +5,7 @@
 #include "ui/BandRow.h"
 #include "ui/DynamicsView.h"
 #include "ui/EditorModel.h"
+#include "ui/SharedDefaultLookAndFeel.h"
 #include "ui/SpectrumView.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -60,8 +61,11 @@ public:
     static constexpr int dynamicsRefreshEveryTicks = 3;
 
     AurelithProcessor& audioProcessor;
+    // First: the fonts of every child built below already resolve to the UI typeface.
+    SharedDefaultLookAndFeel defaultLookAndFeel;
     AurelithLookAndFeel lookAndFeel;
     // Tooltips show only through a TooltipWindow, and inside a plug-in nothing else makes one.
+    // Not opaque (the constructor says so): the tip is a rounded box over the window.
     juce::TooltipWindow tooltipWindow{this};
 
     SpectrumView spectrumView;

@@ -3,6 +3,8 @@
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 
+#include <cmath>
+
 namespace
 {
 constexpr float buttonCornerSize = 10.0f;
@@ -14,6 +16,12 @@ constexpr float maxTickBoxSize = 22.0f;
 constexpr int toggleTextLeft = 34;
 constexpr float sliderTrackHeight = 6.0f;
 constexpr float sliderThumbDiameter = 16.0f;
+
+constexpr float tooltipFontSize = 15.0f;
+constexpr float tooltipCornerSize = 6.0f;
+constexpr int tooltipPaddingX = 10;
+constexpr int tooltipPaddingY = 5;
+constexpr int tooltipMaxWidth = 420;
 
 // Toggled buttons are filled with their accent, darkened this far toward black.
 constexpr float toggledFillDarkening = 0.78f;
@@ -62,6 +70,17 @@ AurelithLookAndFeel::AurelithLookAndFeel()
     setColour (juce::ToggleButton::textColourId, Palette::textLight);
     setColour (juce::ToggleButton::tickColourId, Palette::accentOrange);
     setColour (juce::ToggleButton::tickDisabledColourId, Palette::textDim);
+
+    // JUCE's own file chooser takes its list and boxes from the Midnight scheme's menu colours,
+    // dark ink meant for a light menu: on our dark controls they would not read.
+    setColour (juce::DirectoryContentsDisplayComponent::textColourId, Palette::textLight);
+    setColour (juce::DirectoryContentsDisplayComponent::highlightColourId, UiColours::onStateFill);
+    setColour (juce::DirectoryContentsDisplayComponent::highlightedTextColourId, Palette::accentOrange);
+    setColour (juce::FileBrowserComponent::currentPathBoxBackgroundColourId, UiColours::controlFill);
+    setColour (juce::FileBrowserComponent::currentPathBoxTextColourId, Palette::textLight);
+    setColour (juce::FileBrowserComponent::currentPathBoxArrowColourId, Palette::textDim);
+    setColour (juce::FileBrowserComponent::filenameBoxBackgroundColourId, UiColours::controlFill);
+    setColour (juce::FileBrowserComponent::filenameBoxTextColourId, Palette::textLight);
 }
 
 juce::Colour AurelithLookAndFeel::getAccent (const juce::Component& component)
@@ -247,19 +266,24 @@ void AurelithLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label
 
 void AurelithLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
 {
-    if (dynamic_cast<juce::Slider*> (label.getParentComponent()) == nullptr || label.isBeingEdited())
+    if (dynamic_cast<juce::Slider*> (label.getParentComponent()) == nullptr)
     {
         LookAndFeel_V4::drawLabel (g, label);
         return;
     }
 
     // A slider's value box: a rounded box with the value in the label's own (monospaced) font.
+    // While it is edited the box stays and the editor inside draws the text: JUCE's own drawing
+    // would fill and outline the square around the editor's rounded one.
     const juce::Rectangle<float> shape (0.5f, 0.5f, juce::jmax (0.0f, (float) label.getWidth() - 1.0f),
                                         juce::jmax (0.0f, (float) label.getHeight() - 1.0f));
     g.setColour (UiColours::controlFill);
     g.fillRoundedRectangle (shape, textBoxCornerSize);
     g.setColour (UiColours::controlOutline);
     g.drawRoundedRectangle (shape, textBoxCornerSize, 1.0f);
+
+    if (label.isBeingEdited())
+        return;
 
     g.setColour (label.isEnabled() ? Palette::textLight : Palette::textDim);
     g.setFont (label.getFont());
@@ -304,4 +328,42 @@ juce::Label* AurelithLookAndFeel::createSliderTextBox (juce::Slider& slider)
     label->setFont (makeFont (15.0f));
     label->setJustificationType (juce::Justification::centred);
     return label;
+}
+
+juce::Typeface::Ptr AurelithLookAndFeel::getTypefaceForFont (const juce::Font& font)
+{
+    const auto name = font.getTypefaceName();
+    // The UI face by name too: a copy of a uiFont whose style is changed is looked up by name.
+    if (name == juce::Font::getDefaultSansSerifFontName() || name == getUiTypeface (false)->getName())
+        return getUiTypeface (font.isBold());
+
+    return LookAndFeel_V4::getTypefaceForFont (font);
+}
+
+juce::Rectangle<int> AurelithLookAndFeel::getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
+                                                            juce::Rectangle<int> parentArea)
+{
+    const auto font = uiFont (tooltipFontSize, juce::Font::plain);
+    const int w =
+        juce::jmin (tooltipMaxWidth, (int) std::ceil (font.getStringWidthFloat (tipText)) + 2 * tooltipPaddingX);
+    const int h = (int) std::ceil (font.getHeight()) + 2 * tooltipPaddingY;
+
+    // Beside the mouse, on the side of the larger room, and never outside the parent.
+    return juce::Rectangle<int> (screenPos.x > parentArea.getCentreX() ? screenPos.x - (w + 12) : screenPos.x + 24,
+                                 screenPos.y > parentArea.getCentreY() ? screenPos.y - (h + 6) : screenPos.y + 6, w, h)
+        .constrainedWithin (parentArea);
+}
+
+void AurelithLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height)
+{
+    const auto shape = juce::Rectangle<float> ((float) width, (float) height).reduced (0.5f);
+    g.setColour (UiColours::popupBackground);
+    g.fillRoundedRectangle (shape, tooltipCornerSize);
+    g.setColour (UiColours::controlOutline);
+    g.drawRoundedRectangle (shape, tooltipCornerSize, 1.0f);
+
+    g.setColour (Palette::textLight);
+    g.setFont (uiFont (tooltipFontSize, juce::Font::plain));
+    g.drawFittedText (text, juce::Rectangle<int> (width, height).reduced (tooltipPaddingX, 0),
+                      juce::Justification::centred, 1, 0.8f);
 }

@@ -6,6 +6,12 @@
 // itself so its children inherit it, and removes it before destroying it. No state beyond the
 // colour table set up in the constructor; message thread only.
 //
+// Every font that asks for JUCE's default sans-serif face (or for the UI face by name) gets the
+// UI typeface of its weight: JUCE draws texts of its own (tooltips, menus, value editors, the
+// file chooser, alerts) in such fonts, and the system's default face may have no Thai. JUCE asks
+// the default look-and-feel for these, so the editor also makes one of these the default while
+// it is open (SharedDefaultLookAndFeel).
+//
 // Two component properties steer the text buttons:
 //   "primary" (bool)  the one filled call-to-action button, drawn in the accent orange;
 //   "accent"  (ARGB)  the colour of a toggled button's outline and text (default accent orange).
@@ -43,6 +49,14 @@ public:
     void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos, float minSliderPos,
                            float maxSliderPos, const juce::Slider::SliderStyle, juce::Slider&) override;
     juce::Label* createSliderTextBox (juce::Slider&) override;
+
+    juce::Typeface::Ptr getTypefaceForFont (const juce::Font&) override;
+
+    // A rounded box in the menu colours with the text in the UI font; the window around it must
+    // not be opaque, or its square corners show.
+    juce::Rectangle<int> getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
+                                           juce::Rectangle<int> parentArea) override;
+    void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
 
     // The accent of a button: its "accent" property, else the look-and-feel's accent orange.
     static juce::Colour getAccent (const juce::Component&);

@@ -59,6 +59,15 @@ DynamicsPanelLayout layoutDistributionPanel (juce::Rectangle<float> area, float 
     return layoutPanel (area, scale, distributionAxisHeightScaled * scale);
 }
 
+juce::Rectangle<float> timelineTimeLabelRow (juce::Rectangle<float> area, float scale) noexcept
+{
+    constexpr float gapBelowPlot = 3.0f;
+    constexpr float rowHeightScaled = 18.0f;
+    const auto plot = layoutTimelinePanel (area, scale).plot;
+    const auto inner = area.reduced (panelInsetXScaled * scale, 0.0f);
+    return {inner.getX(), plot.getBottom() + gapBelowPlot, inner.getWidth(), rowHeightScaled * scale};
+}
+
 juce::Rectangle<float> readoutRepaintArea (const DynamicsLayout& layout) noexcept
 {
     const auto plot = layoutTimelinePanel (layout.timeline, layout.scale).plot;

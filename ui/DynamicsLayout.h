@@ -56,6 +56,10 @@ struct DynamicsPanelLayout
 DynamicsPanelLayout layoutTimelinePanel (juce::Rectangle<float> area, float scale) noexcept;
 DynamicsPanelLayout layoutDistributionPanel (juce::Rectangle<float> area, float scale) noexcept;
 
+// The row of the timeline's time labels: 3 px under the plot, 18·s high, across the panel's
+// inner width (the labels may reach left of the plot, never out of the panel).
+juce::Rectangle<float> timelineTimeLabelRow (juce::Rectangle<float> area, float scale) noexcept;
+
 // What a move of the mouse can change: the timeline panel and the read-out box, which hangs
 // from the plot's top and may reach below a very low panel.
 juce::Rectangle<float> readoutRepaintArea (const DynamicsLayout& layout) noexcept;

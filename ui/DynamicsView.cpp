@@ -354,16 +354,13 @@ void DynamicsView::drawTimelinePanel (juce::Graphics& g, juce::Rectangle<float> 
     }
 
     const double step = timelineTimeStep (span);
+    g.setColour (Palette::gridMinor);
     for (double t = 0.0; t <= span + 0.01; t += step)
-    {
-        const float x = axes.timeToX (t);
-        g.setColour (Palette::gridMinor);
-        verticalGridLine (g, x, plot);
-        g.setColour (Palette::textDim);
-        g.drawText (formatMinutesSeconds (t),
-                    juce::Rectangle<float> (x - 34.0f * s, plot.getBottom() + 3.0f, 68.0f * s, 18.0f * s),
-                    Just::centred);
-    }
+        verticalGridLine (g, axes.timeToX (t), plot);
+
+    g.setColour (Palette::textDim);
+    for (const auto& label : layoutTimelineTimeLabels (axes, timelineTimeLabelRow (area, s), g.getCurrentFont()))
+        g.drawText (label.text, label.bounds, Just::centred, false);
 
     {
         juce::Graphics::ScopedSaveState clipped (g);

@@ -32,8 +32,10 @@ bool isReferenceFile (const juce::String& path)
 
 void AurelithEditor::openReferenceChooser()
 {
+    // The window as parent: where no system dialog exists, JUCE's own opens inside it, centred and
+    // in its look-and-feel, instead of as a loose window placed before it has a size.
     fileChooser = std::make_unique<juce::FileChooser> (getUiText (language)[EditorModel::Text::chooserTitle],
-                                                       juce::File(), chooserPatterns());
+                                                       juce::File(), chooserPatterns(), true, false, this);
 
     fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                               [this] (const juce::FileChooser& chooser)

@@ -60,8 +60,13 @@ void layOutSliderCell (juce::Rectangle<int> cell, int labelWidth, juce::Rectangl
 
 EditorLayout EditorLayout::compute (int width, int height, int page, int language, int loadTextWidth)
 {
+    // A host may force a smaller window than the limits allow; the layout then keeps the minimum
+    // size and the host clips it, so no control is squeezed to nothing.
+    width = juce::jmax (width, minWidth);
+    height = juce::jmax (height, minHeight);
+
     EditorLayout l;
-    juce::Rectangle<int> area (sideMargin, 0, juce::jmax (0, width - 2 * sideMargin), height);
+    juce::Rectangle<int> area (sideMargin, 0, width - 2 * sideMargin, height);
 
     l.headerArea = area.removeFromTop (headerHeight);
     {

@@ -42,7 +42,8 @@ struct EditorLayout
 
     // Lays out a window of width × height for page (1 dynamics, else spectrum) and language
     // (1 Thai, else English); loadTextWidth is the width of the Load Reference text in its font,
-    // truncated. Pure: any thread.
+    // truncated. A window smaller than the minimum size is laid out at the minimum (and clipped).
+    // Pure: any thread.
     static EditorLayout compute (int width, int height, int page, int language, int loadTextWidth);
 
     // The rectangle of the header's status line: from 18 px after the remove button to 28 px

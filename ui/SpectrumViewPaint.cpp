@@ -84,6 +84,9 @@ void SpectrumView::paint (juce::Graphics& g)
                     juce::Justification::centred, true);
     }
 
+    // Over the legend, the cutoff shading and its box: a point can sit under any of them and
+    // must stay visible where it can be grabbed.
+    paintPoints (g);
     paintReadout (g);
 }
 
@@ -298,12 +301,12 @@ void SpectrumView::paintCurves (juce::Graphics& g) const
     g.fillPath (traceCurve (eqCurve, frequencies, main, eqRangeDb, -eqRangeDb, zeroY));
     g.setColour (eqColour.withAlpha (eqEnabled ? 0.95f : 0.5f));
     g.strokePath (eqPath, stroke);
-
-    paintPoints (g);
 }
 
 void SpectrumView::paintPoints (juce::Graphics& g) const
 {
+    juce::Graphics::ScopedSaveState clip (g);
+    g.reduceClipRegion (getMainPlotArea().toNearestInt());
     g.setFont (uiFont (13.0f, juce::Font::bold));
 
     for (int band = 0; band < numEqBands; ++band)

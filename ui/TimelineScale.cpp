@@ -1,5 +1,7 @@
 #include "ui/TimelineScale.h"
 
+#include "ui/DynamicsFormat.h"
+
 #include <cmath>
 #include <limits>
 
@@ -53,9 +55,41 @@ float timelineTopLoudness (const std::vector<float>& mix, const std::vector<floa
 
 double timelineTimeStep (double spanSeconds) noexcept
 {
-    static constexpr double steps[] = {10.0, 15.0, 30.0, 60.0, 120.0, 300.0};
+    static constexpr double steps[] = {10.0, 15.0, 30.0, 60.0, 120.0, 300.0, 600.0, 900.0, 1200.0, 1800.0, 3600.0};
     for (const double step : steps)
         if (spanSeconds / step <= (double) mostTimeSteps)
             return step;
     return steps[std::size (steps) - 1];
+}
+
+std::vector<TimelineTimeLabel> layoutTimelineTimeLabels (const TimelineScale& axes, juce::Rectangle<float> labelRow,
+                                                         const juce::Font& font)
+{
+    // Whole pixels apart at least, so two labels never read as one string.
+    constexpr float minimumGap = 6.0f;
+    // Room for the text's antialiased edges beyond its advance width.
+    constexpr float textPadding = 2.0f;
+
+    std::vector<TimelineTimeLabel> labels;
+    const double span = axes.spanSeconds;
+    const double step = timelineTimeStep (span);
+    float previousRight = -std::numeric_limits<float>::infinity();
+
+    // Counted, not summed: a float step added up over a long span would drift off the grid.
+    for (int i = 0; step * i <= span + 0.01; ++i)
+    {
+        const double t = step * i;
+        auto text = formatMinutesSeconds (t);
+        const float width = juce::jmin (font.getStringWidthFloat (text) + textPadding, labelRow.getWidth());
+        const auto bounds =
+            juce::Rectangle<float> (axes.timeToX (t) - width / 2.0f, labelRow.getY(), width, labelRow.getHeight())
+                .constrainedWithin (labelRow);
+
+        if (bounds.getX() < previousRight + minimumGap)
+            continue;
+
+        previousRight = bounds.getRight();
+        labels.push_back ({t, std::move (text), bounds});
+    }
+    return labels;
 }

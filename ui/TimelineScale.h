@@ -41,7 +41,9 @@ double timelineSpanSeconds (size_t mixSlots, size_t refSlots) noexcept;
 float timelineTopLoudness (const std::vector<float>& mix, const std::vector<float>* reference,
                            float refOffsetDb) noexcept;
 
-// The first of 10, 15, 30, 60, 120 and 300 s that cuts the span into at most ten steps, else 300.
+// The first of 10, 15, 30 s, 1, 2, 5, 10, 15, 20, 30 and 60 min that cuts the span into at most
+// ten steps, else the largest. Ten steps leave every time label room even at the narrowest
+// window, for every span up to two hours and beyond.
 double timelineTimeStep (double spanSeconds) noexcept;
 
 struct TimelineScale
@@ -74,3 +76,18 @@ struct TimelineScale
     }
     bool operator!= (const TimelineScale& other) const noexcept { return ! operator== (other); }
 };
+
+struct TimelineTimeLabel
+{
+    double seconds = 0.0;
+    juce::String text;
+    juce::Rectangle<float> bounds; // just wide enough for the text in the label font
+};
+
+// The labels of the time grid (every step from 0 up to the span): each centred under its grid
+// line in labelRow's height, moved sideways as far as it takes to lie inside labelRow (so the
+// last one is never cut at the panel's edge), and left out when it would then touch the one
+// before it (which only a plot far narrower than the window's allows). Message thread (the
+// font measures the texts).
+std::vector<TimelineTimeLabel> layoutTimelineTimeLabels (const TimelineScale& axes, juce::Rectangle<float> labelRow,
+                                                         const juce::Font& font);

@@ -5,6 +5,8 @@
 #include "ui/DynamicsLayout.h"
 #include "ui/DynamicsTimelineCache.h"
 #include "ui/DynamicsVerdict.h"
+#include "ui/EditorLayout.h"
+#include "ui/Fonts.h"
 #include "ui/Palette.h"
 #include "ui/TimelinePath.h"
 #include "ui/TimelineScale.h"
@@ -222,8 +224,9 @@ TEST (TimelineScale, SpanStepAndLoudnessRange)
     const struct
     {
         double span, step;
-    } steps[] = {{10.0, 10.0},  {95.0, 10.0},    {100.0, 10.0},   {101.0, 15.0},  {150.0, 15.0},
-                 {151.0, 30.0}, {3000.0, 300.0}, {3300.0, 300.0}, {7200.0, 300.0}};
+    } steps[] = {{10.0, 10.0},    {95.0, 10.0},    {100.0, 10.0},    {101.0, 15.0},     {150.0, 15.0},
+                 {151.0, 30.0},   {3000.0, 300.0}, {3001.0, 600.0},  {3300.0, 600.0},   {5400.0, 600.0},
+                 {6001.0, 900.0}, {7200.0, 900.0}, {9001.0, 1200.0}, {18001.0, 3600.0}, {1.0e6, 3600.0}};
     for (const auto& s : steps)
         EXPECT_EQ (timelineTimeStep (s.span), s.step) << s.span;
 
@@ -251,6 +254,70 @@ TEST (TimelineScale, SpanStepAndLoudnessRange)
         const float top = timelineTopLoudness (c.mix, c.withReference ? &c.reference : nullptr, c.offset);
         EXPECT_EQ (top, c.top) << c.name;
     }
+}
+
+TEST (TimelineScale, TimeLabelsNeverOverlapAndStayInsideThePanelAtEverySpan)
+{
+    // From one second (shown as the shortest span) to the longest timeline (two hours of slots)
+    // and past it, at the smallest, the opening and the largest window.
+    const double spans[] = {1.0,    10.0,   59.9,   95.0,   101.0,  599.0, 1500.0,
+                            1800.0, 3300.0, 5400.0, 5999.0, 7200.0, 9000.0};
+    const juce::Point<int> windows[] = {{EditorLayout::minWidth, EditorLayout::minHeight},
+                                        {EditorLayout::openingWidth, EditorLayout::openingHeight},
+                                        {EditorLayout::maxWidth, EditorLayout::maxHeight}};
+
+    for (const auto& window : windows)
+    {
+        const auto view = EditorLayout::compute (window.x, window.y, 1, UiLanguage::english, 100).pageView;
+        const auto layout = layoutDynamicsView ((float) view.getWidth(), (float) view.getHeight());
+        const auto panel = layout.timeline;
+        const auto plot = layoutTimelinePanel (panel, layout.scale).plot;
+        const auto font = makeFont (12.5f * layout.scale);
+        const auto inner = panel.reduced (DynamicsGeometry::panelInsetXScaled * layout.scale, 0.0f);
+
+        for (const double span : spans)
+        {
+            const TimelineScale axes (plot, juce::jmax (10.0, span), -12.0f);
+            const auto labels = layoutTimelineTimeLabels (axes, timelineTimeLabelRow (panel, layout.scale), font);
+            const auto where =
+                juce::String (window.x) + "x" + juce::String (window.y) + ", span " + juce::String (span);
+
+            // Every grid line has its label, the first at 0:00.
+            const double step = timelineTimeStep (axes.spanSeconds);
+            ASSERT_EQ (labels.size(), (size_t) std::floor (axes.spanSeconds / step + 0.01 / step) + 1) << where;
+            EXPECT_EQ (labels.front().text, "0:00") << where;
+
+            for (size_t i = 0; i < labels.size(); ++i)
+            {
+                const auto& label = labels[i];
+                const float x = axes.timeToX (label.seconds);
+                EXPECT_TRUE (label.bounds.getX() <= x + 0.01f && x <= label.bounds.getRight() + 0.01f)
+                    << where << ": " << label.text << " under its line at " << x << ", " << label.bounds.toString();
+                EXPECT_GE (label.bounds.getWidth(), font.getStringWidthFloat (label.text)) << where << ": not cut";
+                EXPECT_GE (label.bounds.getX(), inner.getX() - 0.01f) << where << ": " << label.text;
+                EXPECT_LE (label.bounds.getRight(), inner.getRight() + 0.01f) << where << ": " << label.text;
+                EXPECT_GE (label.bounds.getY(), plot.getBottom()) << where;
+                EXPECT_LE (label.bounds.getBottom(), panel.getBottom()) << where;
+                if (i > 0)
+                {
+                    EXPECT_GE (label.bounds.getX() - labels[i - 1].bounds.getRight(), 6.0f)
+                        << where << ": " << labels[i - 1].text << " and " << label.text;
+                }
+            }
+        }
+    }
+}
+
+TEST (TimelineScale, ATooNarrowPlotDropsTheLabelsThatWouldTouch)
+{
+    // Far narrower than any window: every grid line cannot have its label, but none overlap.
+    const TimelineScale axes ({20.0f, 0.0f, 120.0f, 50.0f}, 100.0, -12.0f);
+    const auto labels = layoutTimelineTimeLabels (axes, {0.0f, 53.0f, 150.0f, 18.0f}, makeFont (14.0f));
+    ASSERT_GE (labels.size(), 2u);
+    EXPECT_LT (labels.size(), 11u);
+    for (size_t i = 1; i < labels.size(); ++i)
+        EXPECT_GE (labels[i].bounds.getX() - labels[i - 1].bounds.getRight(), 6.0f);
+    EXPECT_LE (labels.back().bounds.getRight(), 150.0f);
 }
 
 TEST (TimelineScale, MappingsAndValueLookup)

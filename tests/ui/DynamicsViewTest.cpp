@@ -73,15 +73,7 @@ bool columnHas (const juce::Image& image, int x, int y0, int y1, juce::Colour co
     return false;
 }
 
-int countPixelsLike (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance)
-{
-    int count = 0;
-    area = area.getIntersection (image.getBounds());
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            count += snapshot::coloursMatch (image.getPixelAt (x, y), colour, tolerance) ? 1 : 0;
-    return count;
-}
+using snapshot::countPixelsLike;
 
 int countDifferingPixels (const juce::Image& a, const juce::Image& b)
 {

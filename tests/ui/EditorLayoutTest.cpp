@@ -88,6 +88,45 @@ TEST (EditorLayout, MinimumSizeOnTheSpectrumPage)
     EXPECT_EQ (l.qSlider.getWidth(), 152);
 }
 
+TEST (EditorLayout, AWindowForcedBelowTheMinimumIsLaidOutAtTheMinimum)
+{
+    // What a host may force on the window, on both pages: the layout of the minimum size in the
+    // dimension that is too small, so no control is squeezed (the host clips the rest).
+    const struct
+    {
+        int width, height, laidOutWidth, laidOutHeight;
+    } sizes[] = {{1000, 700, 1260, 800},  {1259, 800, 1260, 800}, {1600, 500, 1600, 800},
+                 {400, 1000, 1260, 1000}, {0, 0, 1260, 800},      {-5, -5, 1260, 800}};
+
+    for (const auto& size : sizes)
+    {
+        for (const int page : {0, 1})
+        {
+            const auto forced = EditorLayout::compute (size.width, size.height, page, 1, narrowText);
+            const auto laidOut = EditorLayout::compute (size.laidOutWidth, size.laidOutHeight, page, 1, narrowText);
+            SCOPED_TRACE (juce::String (size.width) + "x" + juce::String (size.height) + " page " +
+                          juce::String (page));
+            expectBounds ({
+                {"modeBox", forced.modeBox, laidOut.modeBox},
+                {"smoothingBox", forced.smoothingBox, laidOut.smoothingBox},
+                {"resetButton", forced.resetButton, laidOut.resetButton},
+                {"thaiButton", forced.thaiButton, laidOut.thaiButton},
+                {"sidePanelArea", forced.sidePanelArea, laidOut.sidePanelArea},
+                {"pageView", forced.pageView, laidOut.pageView},
+                {"freqSlider", forced.freqSlider, laidOut.freqSlider},
+                {"qSlider", forced.qSlider, laidOut.qSlider},
+                {"bandTableArea", forced.bandTableArea, laidOut.bandTableArea},
+            });
+            EXPECT_EQ (forced.modeBox.getWidth(), 140);
+            EXPECT_EQ (forced.smoothingBox.getWidth(), 110);
+            if (page == 0)
+            {
+                EXPECT_GE (forced.freqSlider.getWidth(), 130);
+            }
+        }
+    }
+}
+
 TEST (EditorLayout, TheLoadButtonGrowsWithItsText)
 {
     const auto l = EditorLayout::compute (1300, 880, 0, 0, 150);

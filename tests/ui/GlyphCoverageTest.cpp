@@ -1,6 +1,7 @@
 #include "SnapshotTesting.h"
 
 #include "ui/Fonts.h"
+#include "ui/SharedDefaultLookAndFeel.h"
 #include "ui/StatusReasonText.h"
 #include "ui/UiText.h"
 #include "ui/UiTypeface.h"
@@ -24,6 +25,12 @@ const char* const symbolLiterals[] = {
     "⚠  ",
 };
 
+// Texts JUCE composes itself around ours in its file chooser and alerts: its button words,
+// and the user's own file and folder names, which may be Thai.
+const char* const juceDialogLiterals[] = {
+    "Open", "Cancel", "OK", "file:", "folder:", "เพลงอ้างอิง มาสเตอร์ 2.wav", "โปรเจกต์/มิกซ์ล่าสุด",
+};
+
 juce::StringArray allTexts()
 {
     juce::StringArray texts;
@@ -33,6 +40,8 @@ juce::StringArray allTexts()
     for (const auto* literal : symbolLiterals)
         texts.add (juce::String::fromUTF8 (literal));
     texts.addArray (StatusReasonText::allThai());
+    for (const auto* literal : juceDialogLiterals)
+        texts.add (juce::String::fromUTF8 (literal));
     return texts;
 }
 
@@ -67,18 +76,45 @@ bool sameImage (const juce::Image& a, const juce::Image& b)
     return true;
 }
 
-class GlyphCoverage : public ::testing::TestWithParam<int>
+// A font the window draws with: ours from uiFont, or one JUCE makes for its own texts
+// (tooltips, menus, value editors, the file chooser, alerts), which asks for the default face.
+struct CoverageFont
 {
+    const char* name;
+    bool bold;
+    juce::Font (*make)();
+};
+
+const CoverageFont coverageFonts[] = {
+    {"uiFont plain", false, [] { return uiFont (40.0f, juce::Font::plain); }},
+    {"uiFont bold", true, [] { return uiFont (40.0f, juce::Font::bold); }},
+    {"JUCE default plain", false, [] { return juce::Font (40.0f); }},
+    {"JUCE default bold", true, [] { return juce::Font (40.0f, juce::Font::bold); }},
+    {"JUCE text editor", false, [] { return juce::TextEditor().getFont().withHeight (40.0f); }},
+};
+
+// Names the case in test listings (ctest shows the parameter).
+void PrintTo (const CoverageFont& font, std::ostream* out)
+{
+    *out << font.name;
+}
+
+class GlyphCoverage : public ::testing::TestWithParam<CoverageFont>
+{
+protected:
+    // What an open editor installs: JUCE resolves its default fonts through it.
+    SharedDefaultLookAndFeel defaultLookAndFeel;
 };
 
 // Every glyph the texts lay out, after the Thai marks have taken their positioned forms, is
 // the face's own: drawn, and not the stand-in it draws for a character it lacks.
 TEST_P (GlyphCoverage, EveryTextRendersWithNoMissingGlyph)
 {
-    const bool bold = GetParam() == juce::Font::bold;
-    const auto font = uiFont (40.0f, GetParam());
+    const bool bold = GetParam().bold;
+    const auto font = GetParam().make();
     auto typeface = font.getTypefacePtr();
     ASSERT_NE (typeface, nullptr);
+    EXPECT_EQ (typeface, getUiTypeface (bold)) << GetParam().name;
 
     juce::Array<int> missingGlyphs;
     juce::Array<float> offsets;
@@ -119,15 +155,20 @@ TEST_P (GlyphCoverage, EveryTextRendersWithNoMissingGlyph)
             checked[number] = fine;
             ++glyphsChecked;
             EXPECT_TRUE (fine) << "glyph U+" << juce::String::toHexString (number).toUpperCase() << " of \"" << text
-                               << "\" (" << (bold ? "bold" : "plain") << ")";
+                               << "\" (" << GetParam().name << ")";
         }
     }
 
     EXPECT_GT (glyphsChecked, 100) << "Latin, Thai and the symbols together";
 }
 
-INSTANTIATE_TEST_SUITE_P (PlainAndBold, GlyphCoverage,
-                          ::testing::Values ((int) juce::Font::plain, (int) juce::Font::bold));
+INSTANTIATE_TEST_SUITE_P (OursAndJucesOwn, GlyphCoverage, ::testing::ValuesIn (coverageFonts),
+                          [] (const ::testing::TestParamInfo<CoverageFont>& fontInfo)
+                          {
+                              return juce::String (fontInfo.param.name)
+                                  .retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ")
+                                  .toStdString();
+                          });
 
 TEST (GlyphCoverage, TheStandInIsWhatAMissingCharacterGets)
 {

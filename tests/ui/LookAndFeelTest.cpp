@@ -533,7 +533,7 @@ TEST_F (SliderFixture, TextBoxIsARoundedBoxInTheMonospacedFace)
     EXPECT_EQ (image.getPixelAt (box.getX(), box.getY()).getAlpha(), 0);
 }
 
-TEST_F (SliderFixture, TextBoxBeingEditedIsLeftToJuce)
+TEST_F (SliderFixture, TextBoxBeingEditedKeepsItsRoundedBox)
 {
     HeadlessWindow window;
     window.setSize (width, height);
@@ -547,8 +547,17 @@ TEST_F (SliderFixture, TextBoxBeingEditedIsLeftToJuce)
 
     label->showEditor();
     ASSERT_TRUE (label->isBeingEdited());
-    // JUCE's own drawing fills the whole rectangle: the corner is covered.
-    EXPECT_GT (snapshot::render (*label).getPixelAt (0, 0).getAlpha(), 0);
+    // The editor sits in the same rounded box: no square fill or outline shows at the corners,
+    // and the box is filled and outlined as while idle.
+    const auto editing = snapshot::render (*label);
+    for (const auto& corner : {juce::Point<int> (0, 0),
+                               {label->getWidth() - 1, 0},
+                               {0, label->getHeight() - 1},
+                               {label->getWidth() - 1, label->getHeight() - 1}})
+        EXPECT_EQ (editing.getPixelAt (corner.x, corner.y).getAlpha(), 0) << corner.toString();
+    EXPECT_PIXEL (editing, label->getWidth() / 2, 2, UiColours::controlFill);
+    const auto edge = editing.getPixelAt (0, label->getHeight() / 2);
+    EXPECT_TRUE (snapshot::coloursMatch (edge, UiColours::controlOutline, 3)) << edge.toDisplayString (true);
     label->hideEditor (true);
 }
 

@@ -59,6 +59,16 @@ bool coloursMatch (juce::Colour a, juce::Colour b, int tolerance)
     return channelDifference (a, b) <= tolerance;
 }
 
+int countPixelsLike (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance)
+{
+    int count = 0;
+    area = area.getIntersection (image.getBounds());
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            count += coloursMatch (image.getPixelAt (x, y), colour, tolerance) ? 1 : 0;
+    return count;
+}
+
 ::testing::AssertionResult expectPixel (const char*, const char* xText, const char* yText, const char*,
                                         const juce::Image& image, int x, int y, juce::Colour expected)
 {

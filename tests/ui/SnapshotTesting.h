@@ -21,6 +21,9 @@ juce::Colour pixelAt (const juce::Image& image, int x, int y);
 // True when every channel of a and b differs by at most tolerance.
 bool coloursMatch (juce::Colour a, juce::Colour b, int tolerance = 3);
 
+// How many pixels of area in image are within tolerance of colour.
+int countPixelsLike (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance);
+
 struct ImageTolerance
 {
     int channel = 24;                    // per-channel difference a pixel may have

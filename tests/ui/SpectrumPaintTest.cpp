@@ -224,6 +224,49 @@ TEST_F (SpectrumPaintTest, CutoffShadesFromTheCutoffAndEndsTheDifferenceAt97Perc
     EXPECT_TRUE (snapshot::matchesReferenceImage (image, "spectrum-cutoff", ignoringMonospacedLabels (view)));
 }
 
+TEST_F (SpectrumPaintTest, APointUnderTheLegendOrTheCutoffBoxIsDrawnOverThemAndGrabbed)
+{
+    const auto mix = flat (-30.0f), ref = flat (-50.0f);
+    view.refCutoffHz = 10000.0f;
+    view.cutoffMessage = "Reference is cut above 10.0 kHz (lossy MP3 / streaming file?). The shaded range is ignored.";
+    setCurves (&mix, &ref, nullptr);
+
+    // Places band's point at (x, y) of the view, as a drag would.
+    const auto placeAt = [this] (int band, float x, float y)
+    {
+        const auto plot = main();
+        set (bandParameterId (band, "Freq"), SpectrumScales::xToFreq (x, plot));
+        set (bandParameterId (band, "Gain"), SpectrumScales::yToGain (y, plot));
+    };
+
+    const struct
+    {
+        const char* where;
+        int band;
+        juce::Point<float> position;
+    } cases[] = {
+        {"under the legend's REF", 5, {main().getRight() - 160.0f, main().getY() + 18.0f}},
+        {"under the legend's EQ", 4, {main().getRight() - 60.0f, main().getY() + 18.0f}},
+        {"under the cutoff box", 6, {main().getRight() - 60.0f, main().getBottom() - 21.0f}},
+    };
+    for (const auto& c : cases)
+        placeAt (c.band, c.position.x, c.position.y);
+
+    const auto image = render();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.where);
+        const auto point = view.getPointPosition (c.band);
+        ASSERT_LT (point.getDistanceFrom (c.position), 2.0f);
+        // Beside the band's number, the dot shows in its own colour, over the legend or the box.
+        EXPECT_PIXEL (image, juce::roundToInt (point.x) - 6, juce::roundToInt (point.y), bandColour (c.band));
+
+        view.mouseDown (mouseEvent (view, point));
+        EXPECT_EQ (view.getDragIndex(), c.band);
+        view.mouseUp (mouseEvent (view, point));
+    }
+}
+
 TEST_F (SpectrumPaintTest, CutoffWithoutAReferenceNeitherShadesNorCuts)
 {
     const auto mix = flat (-30.0f), difference = flat (6.0f);
