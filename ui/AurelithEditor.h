@@ -6,6 +6,7 @@
 #include "ui/DynamicsView.h"
 #include "ui/EditorModel.h"
 #include "ui/SpectrumView.h"
+#include "ui/VBlankFallback.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -125,6 +126,9 @@ public:
     int selectedBand = 2;
 
     juce::Rectangle<int> headerArea, sidePanelArea, bandTableArea, eqRowArea;
+
+    // Paints the tick's repaints itself on systems whose windows get no display refresh signal.
+    VBlankFallback vblankFallback;
 
 private:
     // The constructor's steps, each adding and wiring one group of controls.
