@@ -127,9 +127,6 @@ public:
 
     juce::Rectangle<int> headerArea, sidePanelArea, bandTableArea, eqRowArea;
 
-    // Paints the tick's repaints itself on systems whose windows get no display refresh signal.
-    VBlankFallback vblankFallback;
-
 private:
     // The constructor's steps, each adding and wiring one group of controls.
     void setUpReferenceControls();
@@ -172,6 +169,9 @@ private:
 
     juce::Image staticLayer;
     StaticLayerKey staticLayerKey;
+
+    // Paints the tick's repaints itself on systems whose windows get no display refresh signal.
+    VBlankFallback vblankFallback;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AurelithEditor)
 };

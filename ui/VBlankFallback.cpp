@@ -28,10 +28,7 @@ struct VBlankFallback::Watch : juce::ComponentPeer::VBlankListener
     void onVBlank() override { lastVBlankMs = nowMs(); }
 
     // False once the window is gone, also when a new one took its address.
-    bool isSameWindow() const
-    {
-        return juce::ComponentPeer::isValidPeer (peer) && &peer->getComponent() == component;
-    }
+    bool isSameWindow() const { return juce::ComponentPeer::isValidPeer (peer) && &peer->getComponent() == component; }
 
     juce::ComponentPeer* const peer;
     const juce::Component* const component;
