@@ -6,18 +6,17 @@
 namespace
 {
 constexpr size_t maxWindowsFlushedPerCall = 16;
-
-double nowMs()
-{
-    return juce::Time::getMillisecondCounterHiRes();
-}
 } // namespace
 
-// One window and the time of its last refresh signal. A window's first stallMs count as a
-// refresh, so a new window is given the chance to be paced by the system first.
+// One window and the time of its last refresh signal. A window counts as refreshed when it is
+// first seen, so the system gets stallMs to pace a new window before this steps in.
 struct VBlankFallback::Watch : juce::ComponentPeer::VBlankListener
 {
-    Watch (juce::ComponentPeer& p) : peer (&p), component (&p.getComponent()) { peer->addVBlankListener (this); }
+    Watch (juce::ComponentPeer& p, const std::function<double()>& clockMs)
+        : peer (&p), peerId (p.getUniqueID()), clock (clockMs), lastVBlankMs (clock())
+    {
+        peer->addVBlankListener (this);
+    }
 
     ~Watch() override
     {
@@ -25,17 +24,18 @@ struct VBlankFallback::Watch : juce::ComponentPeer::VBlankListener
             peer->removeVBlankListener (this);
     }
 
-    void onVBlank() override { lastVBlankMs = nowMs(); }
+    void onVBlank() override { lastVBlankMs = clock(); }
 
     // False once the window is gone, also when a new one took its address.
-    bool isSameWindow() const { return juce::ComponentPeer::isValidPeer (peer) && &peer->getComponent() == component; }
+    bool isSameWindow() const { return juce::ComponentPeer::isValidPeer (peer) && peer->getUniqueID() == peerId; }
 
     juce::ComponentPeer* const peer;
-    const juce::Component* const component;
-    double lastVBlankMs = nowMs();
+    const juce::uint32 peerId;
+    const std::function<double()>& clock;
+    double lastVBlankMs;
 };
 
-VBlankFallback::VBlankFallback() = default;
+VBlankFallback::VBlankFallback (std::function<double()> clockMs) : clock (std::move (clockMs)) {}
 VBlankFallback::~VBlankFallback() = default;
 
 void VBlankFallback::flushStalledWindows()
@@ -49,14 +49,14 @@ void VBlankFallback::flushStalledWindows()
         const bool watched =
             std::any_of (watches.begin(), watches.end(), [peer] (const auto& w) { return w->peer == peer; });
         if (! watched)
-            watches.push_back (std::make_unique<Watch> (*peer));
+            watches.push_back (std::make_unique<Watch> (*peer, clock));
     }
 
     // Painting can run other messages, which may close a window or this editor: the stalled
     // windows are noted first and each is checked again right before it paints.
     std::array<juce::ComponentPeer*, maxWindowsFlushedPerCall> stalled{};
     size_t numStalled = 0;
-    const double now = nowMs();
+    const double now = clock();
     for (const auto& w : watches)
         if (now - w->lastVBlankMs >= stallMs && numStalled < stalled.size())
             stalled[numStalled++] = w->peer;

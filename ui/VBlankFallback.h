@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -18,7 +19,8 @@ public:
     // A window without a refresh for this long paints its pending areas on the next flush.
     static constexpr double stallMs = 100.0;
 
-    VBlankFallback();
+    // clockMs tells the time in milliseconds; the default is the system's high-resolution counter.
+    explicit VBlankFallback (std::function<double()> clockMs = juce::Time::getMillisecondCounterHiRes);
     ~VBlankFallback();
 
     // Starts watching windows that appeared since the last call, forgets those that are gone,
@@ -30,6 +32,7 @@ public:
 private:
     struct Watch;
 
+    const std::function<double()> clock;
     std::vector<std::unique_ptr<Watch>> watches;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VBlankFallback)
