@@ -127,7 +127,7 @@ for size in 1300x880 1260x800; do
         for page in spectrum dynamics; do
             name="$language-$page"
             [ "$size" = 1300x880 ] || name="$name-$size"
-            shoot "$name" "$size" "$language" "$page" 6 "$host" "$bundle"
+            shoot "$name" "$size" "$language" "$page" 5 "$host" "$bundle"
         done
     done
 done
