@@ -58,6 +58,9 @@ spectrum_tab="382 16 124 40"
 dynamics_tab="258 16 124 40"
 english_button="118 16 52 40"
 thai_button="66 16 52 40"
+# The top of the side panel, with the mix's loudness and analysed time: its size, and its left
+# and top edges (the left one counted from the editor's right edge).
+side_panel_width=280 side_panel_height=200 side_panel_right=294 side_panel_top=128
 # How long the mix plays before the first capture, and between the captures.
 play_seconds=5
 between_seconds=1.5
@@ -196,10 +199,12 @@ for log in "$shots"/*.log; do
     done
     width="$(identify -format '%w' "$first")"
 
-    # The mix played on between the first two captures: a window that still paints shows it.
-    changed="$(compare -metric AE "$first" "$later" null: 2>&1 || true)"
+    # The mix played on between the first two captures: a window that still paints shows the
+    # side panel's read-outs move (the analysed time steps every second).
+    panel="${side_panel_width}x$side_panel_height+$((width - side_panel_right))+$side_panel_top"
+    changed="$(compare -metric AE "$first[$panel]" "$later[$panel]" null: 2>&1 || true)"
     if ! awk -v n="$changed" 'BEGIN { exit !(n + 0 > 0) }'; then
-        fail "$name: the window did not change while the mix played ($changed pixels differ)"
+        fail "$name: the side panel did not change while the mix played ($changed pixels differ)"
     fi
 
     # The first capture shows the page and language asked for, the third the other two.
@@ -213,7 +218,8 @@ for log in "$shots"/*.log; do
     lit_over "$switched" "$width" "$page_next" "$page_now" || fail "$name: the page switch never reached the screen"
     lit_over "$switched" "$width" "$language_next" "$language_now" ||
         fail "$name: the language switch never reached the screen"
-    [ $failed -ne 0 ] || echo "live $name ($changed pixels moved while the mix played; page and language switched)"
+    [ $failed -ne 0 ] ||
+        echo "live $name ($changed side-panel pixels moved while the mix played; page and language switched)"
     [ $run_failed -eq 0 ] || failed=1
 done
 
