@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test, stage by stage: the formatting check, the Linux build
 # with its unit, end-to-end and DAW tests, the threaded tests under ThreadSanitizer, fuzzing of
-# the saved-state readers, the editor in real windows under Xvfb, the Windows build with its
-# tests under Wine, and the main job (the README's first command). Installs what it needs with
+# the saved-state readers, the Windows build with its tests under Wine, the editor in real
+# windows under Xvfb from both builds (the Linux one and the Windows one under Wine), and the
+# main job (the README's first command). Installs what it needs with
 # apt-get first. Prints each stage's wall time.
 #
 # The tests build one configuration per compiler, "Checked" (optimised, JUCE's assertions and
@@ -21,8 +22,8 @@ stages=(
     "Linux build and tests (Checked)|test-linux.sh|"
     "Threaded tests under ThreadSanitizer|test-tsan.sh|"
     "Fuzzing the saved-state readers|test-fuzz.sh|"
-    "Editor screenshots in real windows (Xvfb, openbox)|test-screenshots.sh|"
     "Windows build and tests under Wine (Checked)|test-windows.sh|"
+    "Live editor windows (Xvfb; Windows under Wine)|test-screenshots.sh|AURELITH_SCREENSHOTS_WINDOWS_BUILD=$repo/build-win-checked"
     "Main job (the README's first command)|run-main.sh|AURELITH_MAIN_BUILD=$repo/build AURELITH_MAIN_WINDOWS_BUILD=$repo/build-win-checked"
 )
 

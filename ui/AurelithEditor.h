@@ -7,6 +7,7 @@
 #include "ui/EditorModel.h"
 #include "ui/SharedDefaultLookAndFeel.h"
 #include "ui/SpectrumView.h"
+#include "ui/VBlankFallback.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -172,6 +173,9 @@ private:
 
     juce::Image staticLayer;
     StaticLayerKey staticLayerKey;
+
+    // Paints the tick's repaints itself on systems whose windows get no display refresh signal.
+    VBlankFallback vblankFallback;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AurelithEditor)
 };

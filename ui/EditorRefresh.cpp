@@ -85,6 +85,8 @@ void AurelithEditor::timerCallback()
     if (page == 0)
         repaint (bandTableArea);
     repaint (headerArea);
+
+    vblankFallback.flushStalledWindows();
 }
 
 void AurelithEditor::computeEqCurve()

@@ -31,7 +31,7 @@ juce::String describe (const HostOptions& o)
     fields.add ("compare=" + juce::String ((int) o.compare) + " reference=" + o.referencePath);
     fields.add ("shot=" + o.editorShotPath + " outside=" + juce::String ((int) o.editorShotOutside) +
                 " size=" + juce::String (o.editorWidth) + "x" + juce::String (o.editorHeight) +
-                " editorSeconds=" + juce::String (o.editorSeconds));
+                " editorSeconds=" + juce::String (o.editorSeconds) + " hold=" + juce::String (o.editorHoldSeconds));
     fields.add ("help=" + juce::String ((int) o.showHelp));
     return fields.joinIntoString ("; ");
 }
@@ -125,6 +125,12 @@ TEST (HostOptions, EachOptionSetsItsOwnField)
              o.editorSeconds = 1.5;
          }},
         {"p.vst3 --editor-shot-outside", [] (HostOptions& o) { o.editorShotOutside = true; }},
+        {"p.vst3 --editor-shot-outside --editor-hold 7.5",
+         [] (HostOptions& o)
+         {
+             o.editorShotOutside = true;
+             o.editorHoldSeconds = 7.5;
+         }},
     };
 
     for (const auto& c : cases)
@@ -174,6 +180,8 @@ TEST (HostOptions, MistakesAreRefusedWithTheirMessage)
         {"p.vst3 --input", "--input needs a value"},
         {"p.vst3 --editor-size 50x50", "--editor-size wants WIDTHxHEIGHT, each 100 to 8192"},
         {"p.vst3 --editor-seconds 1e9", "--editor-seconds out of range"},
+        {"p.vst3 --editor-hold -1", "--editor-hold out of range"},
+        {"p.vst3 --editor-hold", "--editor-hold needs a value"},
     };
 
     for (const auto& c : cases)

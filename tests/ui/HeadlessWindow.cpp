@@ -35,9 +35,16 @@ public:
     void grabFocus() override {}
     void textInputRequired (juce::Point<int>, juce::TextInputTarget&) override {}
     void repaint (const juce::Rectangle<int>&) override {}
-    void performAnyPendingRepaintsNow() override {}
+    void performAnyPendingRepaintsNow() override { ++numRepaintFlushes; }
     void setAlpha (float) override {}
     juce::StringArray getAvailableRenderingEngines() override { return {"Software Renderer"}; }
+
+    void signalVBlank()
+    {
+        vBlankListeners.call ([] (auto& l) { l.onVBlank(); });
+    }
+
+    int numRepaintFlushes = 0;
 
 private:
     juce::Rectangle<int> bounds;
@@ -60,4 +67,16 @@ void HeadlessWindow::show()
 juce::ComponentPeer* HeadlessWindow::createNewPeer (int styleFlags, void*)
 {
     return new HeadlessPeer (*this, styleFlags);
+}
+
+int HeadlessWindow::getNumRepaintFlushes() const
+{
+    const auto* peer = dynamic_cast<HeadlessPeer*> (getPeer());
+    return peer != nullptr ? peer->numRepaintFlushes : 0;
+}
+
+void HeadlessWindow::signalVBlank()
+{
+    if (auto* peer = dynamic_cast<HeadlessPeer*> (getPeer()))
+        peer->signalVBlank();
 }

@@ -17,4 +17,10 @@ public:
     void show();
 
     juce::ComponentPeer* createNewPeer (int styleFlags, void* nativeWindowToAttachTo) override;
+
+    // How often the window was asked to paint its pending repaints at once.
+    int getNumRepaintFlushes() const;
+
+    // Reports a display refresh to the window's refresh listeners, as a system's vblank does.
+    void signalVBlank();
 };

@@ -69,6 +69,14 @@ private:
     std::thread thread; // last: starts once the flag exists
 };
 
+// Runs the message loop for seconds, or until the window is closed.
+void runWhileOpen (const EditorWindow& window, double seconds)
+{
+    const auto endMs = juce::Time::getMillisecondCounterHiRes() + 1000.0 * seconds;
+    while (! window.closed.load() && juce::Time::getMillisecondCounterHiRes() < endMs)
+        HostMessageLoop::runFor (20);
+}
+
 bool grabScreenArea (juce::Rectangle<int> area, const juce::File& output, juce::String& error)
 {
     output.deleteFile();
@@ -131,9 +139,7 @@ bool run (juce::AudioPluginInstance& instance, SignalSource& mix, const juce::Fi
 
     {
         AudioThread audio (runner, mix, settings.blockSize);
-        const auto endMs = juce::Time::getMillisecondCounterHiRes() + 1000.0 * settings.seconds;
-        while (! window.closed.load() && juce::Time::getMillisecondCounterHiRes() < endMs)
-            HostMessageLoop::runFor (20);
+        runWhileOpen (window, settings.seconds);
 
         // The window as the window manager placed it, without its frame.
         HostMessageLoop::runFor (windowSettleMs);
@@ -145,7 +151,7 @@ bool run (juce::AudioPluginInstance& instance, SignalSource& mix, const juce::Fi
         {
             out << "editor-shot-ready " << area.getX() << " " << area.getY() << " " << area.getWidth() << " "
                 << area.getHeight() << std::endl;
-            HostMessageLoop::runFor ((int) (1000.0 * settings.holdSeconds));
+            runWhileOpen (window, settings.holdSeconds);
         }
         else if (! grabScreenArea (area, settings.output, error))
         {

@@ -16,7 +16,7 @@ struct Settings
     int width = 1300, height = 880;
     double seconds = 6.0;         // audio played with the window open before the capture
     bool grabFromOutside = false; // print the window's screen area and hold it open instead
-    double holdSeconds = 4.0;     // how long an outside grab gets
+    double holdSeconds = 4.0;     // how long an outside grab gets; the mix keeps playing
     double sampleRate = 48000.0;
     int blockSize = 512;
 };

@@ -300,6 +300,7 @@ bool HostApp::runEditorShot (juce::AudioPluginInstance& instance)
     settings.height = options.editorHeight;
     settings.seconds = options.editorSeconds;
     settings.grabFromOutside = options.editorShotOutside;
+    settings.holdSeconds = options.editorHoldSeconds;
     if (options.editorShotPath.isNotEmpty())
         settings.output = juce::File::getCurrentWorkingDirectory().getChildFile (options.editorShotPath);
 

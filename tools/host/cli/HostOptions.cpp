@@ -262,6 +262,12 @@ Outcome readComparisonOption (ArgumentReader& reader, HostOptions& options, bool
                              "--editor-seconds out of range"))
             return Outcome::failed;
     }
+    else if (option == "--editor-hold")
+    {
+        if (! reader.number (options.editorHoldSeconds, true) ||
+            ! reader.within (options.editorHoldSeconds, 0.0, longestRunSeconds, "--editor-hold out of range"))
+            return Outcome::failed;
+    }
     else
         return Outcome::notThisGroup;
 
@@ -385,7 +391,8 @@ The editor in a real window (needs a display; the mix plays on an audio thread w
 reference given by --compare, or a generated one, loads)
   --editor-shot FILE.png capture the window with ImageMagick's import after the run
   --editor-shot-outside  instead print "editor-shot-ready X Y W H" and hold the window open
-                         a few seconds for a capture from outside (Wine)
+                         for a capture from outside (Wine), while the mix keeps playing
+  --editor-hold S        how long --editor-shot-outside holds the window open (default 4)
   --editor-size WxH      the editor's size (default 1300x880)
   --editor-seconds S     audio played with the window open before the capture (default 6)
 

@@ -47,6 +47,7 @@ struct HostOptions
     bool editorShotOutside = false;
     int editorWidth = 1300, editorHeight = 880;
     double editorSeconds = 6.0;
+    double editorHoldSeconds = 4.0; // how long the window stays open for an outside capture
 
     bool showHelp = false;
 
