@@ -119,6 +119,18 @@ bool limitFileSizeForThisProcess (juce::int64 maxBytes)
     return setrlimit (RLIMIT_FSIZE, &limit) == 0;
 }
 
+juce::int64 getMinorPageFaultsOfThisThread()
+{
+#ifdef RUSAGE_THREAD
+    struct rusage usage
+    {
+    };
+    if (getrusage (RUSAGE_THREAD, &usage) == 0)
+        return (juce::int64) usage.ru_minflt;
+#endif
+    return -1;
+}
+
 void setTemporaryFolderForThisProcess (const juce::File& folder)
 {
     setenv ("TMPDIR", folder.getFullPathName().toRawUTF8(), 1);

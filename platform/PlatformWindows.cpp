@@ -103,6 +103,12 @@ bool limitFileSizeForThisProcess (juce::int64)
     return false;
 }
 
+juce::int64 getMinorPageFaultsOfThisThread()
+{
+    // Windows counts page faults per process only.
+    return -1;
+}
+
 void setTemporaryFolderForThisProcess (const juce::File& folder)
 {
     // GetTempPathW reads TMP first.
