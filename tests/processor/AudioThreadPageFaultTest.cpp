@@ -115,9 +115,13 @@ private:
 
 struct Faults
 {
-    juce::int64 beforeReference = -1, withReference = -1; // -1: that part did not run
-    double dynamicsSeconds = 0.0;   // audio the dynamics FIFO carried to the timer
-    bool referenceMeasured = false; // the reference spectrum FIFO carried the reference played
+    // Minor page faults inside processBlock before the reference became current and since;
+    // -1 when that part did not run.
+    juce::int64 beforeReference = -1, withReference = -1;
+    // Seconds of audio that the dynamics FIFO carried to the timer.
+    double dynamicsSeconds = 0.0;
+    // Whether the reference spectrum FIFO carried the reference as played.
+    bool referenceMeasured = false;
 };
 
 // Prepares a processor with the monitor on the reference, starts loading a reference and plays,
