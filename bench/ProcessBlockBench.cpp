@@ -98,11 +98,17 @@ double nanosecondsSince (std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double, std::nano> (std::chrono::steady_clock::now() - start).count();
 }
 
-double median (std::vector<double> values)
+// The value below which the given fraction of values lie.
+double quantile (std::vector<double> values, double fraction)
 {
-    const auto middle = values.begin() + (std::ptrdiff_t) (values.size() / 2);
-    std::nth_element (values.begin(), middle, values.end());
-    return *middle;
+    const auto nth = values.begin() + (std::ptrdiff_t) ((double) (values.size() - 1) * fraction);
+    std::nth_element (values.begin(), nth, values.end());
+    return *nth;
+}
+
+double median (const std::vector<double>& values)
+{
+    return quantile (values, 0.5);
 }
 } // namespace
 
@@ -237,6 +243,10 @@ static void BM_ProcessBlockLongRunWithReferenceLoading (benchmark::State& state)
     state.counters["worstNs"] = *std::max_element (blockNs.begin(), blockNs.end());
     state.counters["worstOverMedian"] = state.counters["worstNs"] / blockMedian;
     state.counters["bareWorstOverMedian"] = *std::max_element (bareNs.begin(), bareNs.end()) / bareMedian;
+    // One block in a thousand is slower than this: where the worst block tells more about the
+    // machine (a thread switched out) than about the callback, this still tells about the callback.
+    state.counters["p999OverMedian"] = quantile (blockNs, 0.999) / blockMedian;
+    state.counters["bareP999OverMedian"] = quantile (bareNs, 0.999) / bareMedian;
     state.counters["blocks"] = (double) blockNs.size();
     // Minor page faults this thread took in the blocks (not in the timer's ticks); all three
     // sessions, from their first block. Counted only where the system counts them per thread.
