@@ -57,6 +57,11 @@ void setUserSettingsFolderForThisProcess (const juce::File& folder);
 // per thread (Linux counts them; tests that need the count skip elsewhere).
 juce::int64 getMinorPageFaultsOfThisThread();
 
+// Hands the memory that this process has freed back to the system where the allocator keeps it
+// (glibc), so that the next allocation gets pages the system maps afresh. Does nothing elsewhere.
+// For tests; any thread.
+void releaseFreedMemory();
+
 // The last-write time of a file in milliseconds since 1970, or 0 when it cannot be read.
 juce::int64 getFileLastWriteTimeMs (const juce::File& file);
 

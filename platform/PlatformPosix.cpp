@@ -5,6 +5,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -129,6 +132,13 @@ juce::int64 getMinorPageFaultsOfThisThread()
         return (juce::int64) usage.ru_minflt;
 #endif
     return -1;
+}
+
+void releaseFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim (0);
+#endif
 }
 
 void setTemporaryFolderForThisProcess (const juce::File& folder)

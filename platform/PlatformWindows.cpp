@@ -109,6 +109,8 @@ juce::int64 getMinorPageFaultsOfThisThread()
     return -1;
 }
 
+void releaseFreedMemory() {}
+
 void setTemporaryFolderForThisProcess (const juce::File& folder)
 {
     // GetTempPathW reads TMP first.

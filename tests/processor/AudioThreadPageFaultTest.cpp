@@ -214,6 +214,9 @@ TEST (AudioThread, TakesNoPageFaultAfterPreparationNorWhenTheReferenceStarts)
 
         for (int run = 0; run < maxRuns; ++run)
         {
+            // What the last run freed goes back to the system, so this run's processor gets fresh
+            // memory, as a new instance in a host may, and not pages the last one left mapped.
+            platform::releaseFreedMemory();
             faults = playFreshProcessor (reference, c.blockSize, c.hostGivesPosition);
             counts << juce::String (faults.beforeReference) << "/" << juce::String (faults.withReference) << " ";
 
