@@ -26,7 +26,9 @@ struct ReferenceTrack
 
     /** Fills startFrames with the first numFrames frames of source (all of them when it is
         shorter), as two channels; leaves startFrames empty when source cannot be read. Allocates
-        and reads the disk: the loader's thread, before the track is handed on. */
+        and reads the disk: the loader's thread, before the track is handed on. The read writes
+        every frame, so the system maps the buffer's pages on this thread, never on the audio
+        thread that later reads them. */
     void readStartFrames (juce::AudioFormatReader& source, int numFrames);
 
     juce::String sourcePath; // the file the user chose; reloaded from when the host's rate changes

@@ -1,11 +1,17 @@
 #include "analysis/StereoFifo.h"
 
+#include "analysis/WriteEveryPage.h"
+
 #include <algorithm>
 
 StereoFifo::StereoFifo()
 {
     channels[0] = buffer.getWritePointer (0);
     channels[1] = buffer.getWritePointer (1);
+
+    // The audio thread writes the ring: its pages are mapped now, or that thread would map them
+    // one at a time, with a stop each, the first time the write position passes them.
+    writeEveryPage (buffer);
 }
 
 int StereoFifo::write (const float* left, const float* right, int numSamples) noexcept

@@ -1,11 +1,16 @@
 #include "analysis/TimedStereoFifo.h"
 
 #include "analysis/StereoFifo.h"
+#include "analysis/WriteEveryPage.h"
 
 TimedStereoFifo::TimedStereoFifo() : markers ((size_t) numMarkerSlots, BlockMarker{})
 {
     channels[0] = buffer.getWritePointer (0);
     channels[1] = buffer.getWritePointer (1);
+
+    // The audio thread writes the ring: its pages are mapped now, not by that thread (the markers
+    // are written by their vector's construction already).
+    writeEveryPage (buffer);
 }
 
 bool TimedStereoFifo::write (const float* left, const float* right, int numSamples,

@@ -91,6 +91,16 @@ juce::File getSystemUserSettingsFolder();
 // settings; an empty juce::File restores the real folder. Not thread-safe.
 void setUserSettingsFolderForThisProcess (const juce::File& folder);
 
+// The minor page faults the calling thread has taken since it started (pages mapped in without a
+// disk read, such as the first touch of fresh memory), or -1 where the system does not count them
+// per thread (Linux counts them; tests that need the count skip elsewhere).
+juce::int64 getMinorPageFaultsOfThisThread();
+
+// Hands the memory that this process has freed back to the system where the allocator keeps it
+// (glibc), so that the next allocation gets pages the system maps afresh. Does nothing elsewhere.
+// For tests; any thread.
+void releaseFreedMemory();
+
 // The last-write time of a file in milliseconds since 1970, or 0 when it cannot be read.
 juce::int64 getFileLastWriteTimeMs (const juce::File& file);
 

@@ -6,6 +6,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -209,6 +212,25 @@ bool limitFileSizeForThisProcess (juce::int64 maxBytes)
 
     limit.rlim_cur = maxBytes < 0 ? limit.rlim_max : (rlim_t) maxBytes;
     return setrlimit (RLIMIT_FSIZE, &limit) == 0;
+}
+
+juce::int64 getMinorPageFaultsOfThisThread()
+{
+#ifdef RUSAGE_THREAD
+    struct rusage usage
+    {
+    };
+    if (getrusage (RUSAGE_THREAD, &usage) == 0)
+        return (juce::int64) usage.ru_minflt;
+#endif
+    return -1;
+}
+
+void releaseFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim (0);
+#endif
 }
 
 void setTemporaryFolderForThisProcess (const juce::File& folder)

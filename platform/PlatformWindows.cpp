@@ -202,6 +202,14 @@ bool limitFileSizeForThisProcess (juce::int64)
     return false;
 }
 
+juce::int64 getMinorPageFaultsOfThisThread()
+{
+    // Windows counts page faults per process only.
+    return -1;
+}
+
+void releaseFreedMemory() {}
+
 void setTemporaryFolderForThisProcess (const juce::File& folder)
 {
     // GetTempPathW reads TMP first.

@@ -1,5 +1,6 @@
 #include "processor/AurelithProcessor.h"
 
+#include "analysis/WriteEveryPage.h"
 #include "platform/Platform.h"
 #include "processor/DecodedReferenceFiles.h"
 #include "processor/ParameterLayout.h"
@@ -33,6 +34,7 @@ AurelithProcessor::AurelithProcessor()
     }
 
     refScratch.setSize (2, refScratchFrames);
+    writeEveryPage (refScratch); // the audio thread writes it; its pages are mapped here, not there
 
     streamingThread.startThread();
 
