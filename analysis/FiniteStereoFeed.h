@@ -21,8 +21,8 @@ public:
     /** Calls consumer (const float* left, const float* right, int numSamples) once for the piece. */
     template <typename Consumer> void pass (const float* left, const float* right, int numSamples, Consumer&& consumer)
     {
-        if (numSamples <= 0 || (FiniteSamples::allFinite (left, numSamples) &&
-                                FiniteSamples::allFinite (right, numSamples)))
+        if (numSamples <= 0 ||
+            (FiniteSamples::allFinite (left, numSamples) && FiniteSamples::allFinite (right, numSamples)))
         {
             consumer (left, right, numSamples);
             return;

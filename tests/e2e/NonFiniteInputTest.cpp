@@ -42,8 +42,8 @@ struct Case
     int numChannels;
     float bad;
     Where where;
-    bool left, right;     // the channels that carry it (a mono layout has only the left one)
-    const char* gainKey;  // the band boosted by 3 dB, or null for all bands at 0 dB
+    bool left, right;    // the channels that carry it (a mono layout has only the left one)
+    const char* gainKey; // the band boosted by 3 dB, or null for all bands at 0 dB
     bool eqSwitchedOff;
 };
 

@@ -22,10 +22,10 @@ namespace
 {
 constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
-constexpr int badBlock = 40;                // the block that carries the first bad sample
-constexpr int numBlocks = 340;              // 3.6 s before Reset Analysis: short-term values too
-constexpr int numBlocksAfterReset = 400;    // 4.3 s after it: enough gated blocks for a match
-constexpr int blocksPerTick = 16;           // the timer drains about this often at 48 kHz
+constexpr int badBlock = 40;             // the block that carries the first bad sample
+constexpr int numBlocks = 340;           // 3.6 s before Reset Analysis: short-term values too
+constexpr int numBlocksAfterReset = 400; // 4.3 s after it: enough gated blocks for a match
+constexpr int blocksPerTick = 16;        // the timer drains about this often at 48 kHz
 constexpr double referenceLufs = -20.0;
 constexpr float infinity = std::numeric_limits<float>::infinity();
 const float quietNan = std::numeric_limits<float>::quiet_NaN();
@@ -155,8 +155,8 @@ void expectFiniteMeasurements (AurelithProcessor& processor)
 
     const auto result = processor.mixDynamics.getResult();
     EXPECT_TRUE (result.valid);
-    for (const double value : {result.integratedLufs, result.samplePeakDb, result.truePeakDb, result.crestFactor,
-                               result.peakToLoudness})
+    for (const double value :
+         {result.integratedLufs, result.samplePeakDb, result.truePeakDb, result.crestFactor, result.peakToLoudness})
         EXPECT_TRUE (std::isfinite (value));
     for (const float slot : processor.mixDynamics.timeline)
         ASSERT_FALSE (std::isinf (slot)); // NaN marks an empty slot
@@ -185,7 +185,8 @@ TEST (NonFiniteInput, ABadSampleIsSilenceToTheEqAndTheMeasurementsAndResetStarts
         {"NaN, first of a block, both, EQ switched off", 2, quietNan, Where::firstOfBlock, true, true, Eq::switchedOff},
         {"+inf, last of a block, left, all bands flat", 2, infinity, Where::lastOfBlock, true, false, Eq::allBandsFlat},
         {"NaN run, right, all bands flat", 2, quietNan, Where::runAcrossBlocks, false, true, Eq::allBandsFlat},
-        {"mono +inf, first of a block, EQ switched off", 1, infinity, Where::firstOfBlock, true, false, Eq::switchedOff},
+        {"mono +inf, first of a block, EQ switched off", 1, infinity, Where::firstOfBlock, true, false,
+         Eq::switchedOff},
     };
 
     for (const auto& c : cases)
@@ -215,8 +216,9 @@ TEST (NonFiniteInput, ABadSampleIsSilenceToTheEqAndTheMeasurementsAndResetStarts
             if (! eqFilters (c.eq))
             {
                 // Untouched, the bad samples included.
-                EXPECT_EQ (std::memcmp (out, input.getReadPointer (channel), sizeof (float) * (size_t) numBlocks * blockSize),
-                           0);
+                EXPECT_EQ (
+                    std::memcmp (out, input.getReadPointer (channel), sizeof (float) * (size_t) numBlocks * blockSize),
+                    0);
                 continue;
             }
 
