@@ -94,16 +94,6 @@ Played play (juce::AudioPluginInstance& instance, int numChannels, const juce::A
     return played;
 }
 
-juce::AudioBuffer<float> withBadAsZero (const juce::AudioBuffer<float>& audio)
-{
-    auto copy = audio;
-    for (int channel = 0; channel < copy.getNumChannels(); ++channel)
-        for (int i = 0; i < copy.getNumSamples(); ++i)
-            if (! std::isfinite (copy.getSample (channel, i)))
-                copy.setSample (channel, i, 0.0f);
-    return copy;
-}
-
 bool isBad (const Case& c, int channel, int i)
 {
     const int first = c.where == Where::firstOfBlock ? badBlockStart : badBlockStart + blockSize - 1;
@@ -203,8 +193,8 @@ TEST_F (NonFiniteInputTest, ABadSampleIsSilenceToTheEqAndToTheSavedMeasurements)
 
         const auto input = damagedInput (c);
         const auto played = play (*damaged, c.numChannels, input);
-        const auto twinPlayed = play (*twin, c.numChannels, withBadAsZero (input));
-        const auto heard = play (*listener, c.numChannels, withBadAsZero (played.output));
+        const auto twinPlayed = play (*twin, c.numChannels, TestSignals::withNonFiniteAsZero (input));
+        const auto heard = play (*listener, c.numChannels, TestSignals::withNonFiniteAsZero (played.output));
 
         for (int channel = 0; channel < c.numChannels; ++channel)
             EXPECT_EQ (firstWrongSample (c, played, twinPlayed, input, channel), -1) << "channel " << channel;

@@ -105,16 +105,6 @@ juce::AudioBuffer<float> damagedInput (const Case& c, juce::AudioBuffer<float>& 
     return input;
 }
 
-juce::AudioBuffer<float> withBadAsZero (const juce::AudioBuffer<float>& audio)
-{
-    auto copy = audio;
-    for (int channel = 0; channel < copy.getNumChannels(); ++channel)
-        for (int i = 0; i < copy.getNumSamples(); ++i)
-            if (! std::isfinite (copy.getSample (channel, i)))
-                copy.setSample (channel, i, 0.0f);
-    return copy;
-}
-
 // Plays audio in host-sized blocks, ticking the timer as the message thread would.
 void play (AurelithProcessor& processor, juce::AudioBuffer<float>& audio)
 {
@@ -195,7 +185,7 @@ TEST (NonFiniteInput, ABadSampleIsSilenceToTheEqAndTheMeasurementsAndResetStarts
 
         juce::AudioBuffer<float> badMask;
         const auto input = damagedInput (c, badMask);
-        const auto zeroedInput = withBadAsZero (input);
+        const auto zeroedInput = TestSignals::withNonFiniteAsZero (input);
 
         AurelithProcessor processor, twin, listener;
         configure (processor, c.numChannels, c.eq);
@@ -207,7 +197,7 @@ TEST (NonFiniteInput, ABadSampleIsSilenceToTheEqAndTheMeasurementsAndResetStarts
         play (processor, output);
         auto twinOutput = zeroedInput;
         play (twin, twinOutput);
-        auto heard = withBadAsZero (output);
+        auto heard = TestSignals::withNonFiniteAsZero (output);
         play (listener, heard);
 
         for (int channel = 0; channel < c.numChannels; ++channel)
