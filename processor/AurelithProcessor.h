@@ -125,7 +125,7 @@ public:
     SpectrumAnalyser mixSpectrum;
     SpectrumAnalyser refSpectrum;
     LoudnessHistory mixLoudness;
-    FiniteStereoFeed analysisFeed; // the timer's way from the FIFOs into the analysers
+    FiniteStereoFeed analysisFeed; // the timer's way from the FIFOs into the analysers, under analysisLock
     std::atomic<float> refGainDb{0.0f};
     float autoGainDb = 0.0f;
     bool autoGainMatched = false;

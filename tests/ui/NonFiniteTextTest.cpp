@@ -139,8 +139,8 @@ void poisonMeasurements (AurelithProcessor& processor)
     poison (reference.averageSpectrum);
     auto& d = reference.dynamics;
     size_t next = 0;
-    for (double* field : {&d.integratedLufs, &d.loudnessRange, &d.truePeakDb, &d.samplePeakDb, &d.rmsDb,
-                          &d.crestFactor, &d.peakToLoudness, &d.maxShortTerm, &d.loudestSection})
+    for (double* field : {&d.integratedLufs, &d.loudnessRange, &d.truePeakDb, &d.samplePeakDb, &d.rmsDb, &d.crestFactor,
+                          &d.peakToLoudness, &d.maxShortTerm, &d.loudestSection})
         *field = values[next++ % 3];
     for (size_t i = 0; i < d.timeline.size(); i += 3)
         d.timeline[i] = (float) values[(i / 3) % 3];
@@ -182,8 +182,8 @@ TEST_F (EditorTest, NoTextOfTheWindowPrintsAValueThatIsNotANumber)
 
                 // The read-outs that follow the mouse: the spectrum's at the middle of the
                 // graph, the timeline's at the middle of the dynamics view.
-                auto& view = page == 0 ? (juce::Component&) editor->spectrumView
-                                       : (juce::Component&) editor->dynamicsView;
+                auto& view =
+                    page == 0 ? (juce::Component&) editor->spectrumView : (juce::Component&) editor->dynamicsView;
                 view.mouseMove (spectrumtest::mouseEvent (view, view.getLocalBounds().getCentre().toFloat()));
                 for (int tick = 0; tick < 3; ++tick)
                     editor->timerCallback();
