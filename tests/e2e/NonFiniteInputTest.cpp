@@ -78,6 +78,7 @@ void captureAnalysis (juce::AudioPluginInstance& instance, Played& played)
     played.spectrum = analysisBlob (*xml, "spectrum");
     played.loudness = analysisBlob (*xml, "loudness");
     played.dynamics = analysisBlob (*xml, "dynamics");
+    EXPECT_TRUE (played.spectrum.getSize() > 0 && played.loudness.getSize() > 0 && played.dynamics.getSize() > 0);
 }
 
 Played play (juce::AudioPluginInstance& instance, int numChannels, const juce::AudioBuffer<float>& input)
