@@ -1,12 +1,14 @@
 #include "processor/AurelithProcessor.h"
 
 #include "analysis/BiquadCoefficients.h"
+#include "analysis/FiniteSamples.h"
 
 #include <cmath>
 
 namespace
 {
 constexpr int eqSubBlockLength = 32;
+static_assert (eqSubBlockLength <= FiniteSamples::maxMaskedSamples, "one mask bit per sample of a sub-block");
 constexpr int maxFilteredChannels = 2;
 constexpr float bandBypassGainDb = 0.0001f;
 constexpr double loudnessBlockSeconds = 0.1;
@@ -133,6 +135,20 @@ void AurelithProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
 void AurelithProcessor::meterLoudness (const juce::AudioBuffer<float>& buffer, int ins)
 {
     auto& meter = loudnessMeter;
+
+    // Reset Analysis, handed over from the message thread: the partial block and the filter
+    // states go too, so the first block after it holds only audio from after it.
+    if (loudnessMeterResetPending.exchange (false))
+    {
+        for (auto& filter : meter.filters)
+        {
+            filter.shelf.reset();
+            filter.highPass.reset();
+        }
+        meter.samplesInBlock = 0;
+        meter.energySum = 0.0;
+    }
+
     const int numChannels = juce::jmin ((int) meter.filters.size(), ins);
     const float* const* channels = buffer.getArrayOfReadPointers();
 
@@ -141,7 +157,7 @@ void AurelithProcessor::meterLoudness (const juce::AudioBuffer<float>& buffer, i
         double energy = 0.0;
         for (int c = 0; c < numChannels; ++c)
         {
-            const double y = meter.filters[(size_t) c].processSample (channels[c][i]);
+            const double y = meter.filters[(size_t) c].processSample (FiniteSamples::orZero (channels[c][i]));
             energy += y * y;
         }
 
@@ -255,6 +271,9 @@ void AurelithProcessor::runEqStage (juce::AudioBuffer<float>& buffer, int numFil
     {
         const int length = juce::jmin (eqSubBlockLength, numSamples - offset);
 
+        // Samples of this sub-block that reached a filtering band as infinity or NaN, per channel.
+        std::uint32_t replaced[maxFilteredChannels] = {};
+
         for (int i = 0; i < numEqBands; ++i)
         {
             auto& band = eqBands[i];
@@ -295,10 +314,29 @@ void AurelithProcessor::runEqStage (juce::AudioBuffer<float>& buffer, int numFil
                 auto& filter = band.filters[c];
                 float* samples = channels[c] + offset;
 
+                // A non-finite sample enters the filter as 0, so no state ever holds it and the
+                // samples after it come out as for that audio with a 0 in its place. Checked at
+                // every band: a band boosting a huge finite sample can round it to infinity. The
+                // check runs beside the filter's chain of dependent operations, nearly for free.
+                std::uint32_t bad = 0;
+
                 for (int s = 0; s < length; ++s)
-                    samples[s] = (float) filter.processSample (samples[s]);
+                {
+                    const float x = samples[s];
+                    const bool finite = FiniteSamples::isFinite (x);
+                    bad |= (std::uint32_t) (! finite) << s;
+                    samples[s] = (float) filter.processSample (finite ? x : 0.0f);
+                }
+
+                replaced[c] |= bad;
             }
         }
+
+        // The replaced samples themselves leave the EQ as silence. A sub-block that no band
+        // filtered has nothing replaced and passes untouched.
+        for (int c = 0; c < numFilteredChannels; ++c)
+            if (replaced[c] != 0)
+                FiniteSamples::zeroMasked (channels[c] + offset, replaced[c]);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "analysis/DynamicsAnalyser.h"
 #include "analysis/EqBand.h"
 #include "analysis/EqBandTable.h"
+#include "analysis/FiniteStereoFeed.h"
 #include "analysis/LoudnessBlockMeter.h"
 #include "analysis/LoudnessHistory.h"
 #include "analysis/ReferenceTrack.h"
@@ -77,7 +78,8 @@ public:
     // Message thread (the timer and state restore call it too, under the analysis lock).
     void loadReference (const juce::File& file);
 
-    // Clears the mix and reference measurements, keeping the analysis sample rate. Message thread.
+    // Clears the mix and reference measurements, keeping the analysis sample rate; the audio
+    // thread's loudness meter follows at its next block. Message thread.
     void resetAnalysis();
 
     // Members in construction order; the destructor's order of tear-down depends on it (the
@@ -97,6 +99,9 @@ public:
     juce::AudioBuffer<float> refScratch;        // one chunk of reference frames; never resized while playing
     juce::int64 refPlayPosition = 0;            // used when the host gives no timeline position
     std::atomic<bool> resetRefPosition{false};
+    // Set by resetAnalysis on the message thread; the audio thread clears the loudness meter
+    // (states and partial block) when it takes the flag.
+    std::atomic<bool> loudnessMeterResetPending{false};
 
     // Audio thread -> timer. Each has one producer (the audio callback) and one consumer (the timer).
     StereoFifo mixSpectrumFifo;      // input before the EQ
@@ -120,6 +125,7 @@ public:
     SpectrumAnalyser mixSpectrum;
     SpectrumAnalyser refSpectrum;
     LoudnessHistory mixLoudness;
+    FiniteStereoFeed analysisFeed; // the timer's way from the FIFOs into the analysers, under analysisLock
     std::atomic<float> refGainDb{0.0f};
     float autoGainDb = 0.0f;
     bool autoGainMatched = false;

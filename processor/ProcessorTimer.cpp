@@ -70,11 +70,20 @@ void AurelithProcessor::followHostRate (double sr)
 
 void AurelithProcessor::drainAnalysisFifos (double sr)
 {
-    mixSpectrumFifo.readAll ([this] (const float* left, const float* right, int numSamples)
-                             { mixSpectrum.process (left, right, numSamples); });
+    // The FIFOs carry the audio as it was; a non-finite sample reaches the analysers as 0.
+    mixSpectrumFifo.readAll (
+        [this] (const float* left, const float* right, int numSamples)
+        {
+            analysisFeed.pass (left, right, numSamples,
+                               [this] (const float* l, const float* r, int n) { mixSpectrum.process (l, r, n); });
+        });
 
-    refSpectrumFifo.readAll ([this] (const float* left, const float* right, int numSamples)
-                             { refSpectrum.process (left, right, numSamples); });
+    refSpectrumFifo.readAll (
+        [this] (const float* left, const float* right, int numSamples)
+        {
+            analysisFeed.pass (left, right, numSamples,
+                               [this] (const float* l, const float* r, int n) { refSpectrum.process (l, r, n); });
+        });
 
     // Only what is ready now: a producer that outpaces the drain (a host rendering faster than
     // real time) must not keep one tick, and with it the message thread, busy for ever.
@@ -136,7 +145,8 @@ void AurelithProcessor::feedDynamics (const float* left, const float* right, int
     if (sampleRate > 0.0)
         mixDynamics.setTime ((double) position / sampleRate);
 
-    mixDynamics.process (left, right, numSamples);
+    analysisFeed.pass (left, right, numSamples,
+                       [this] (const float* l, const float* r, int n) { mixDynamics.process (l, r, n); });
     position += numSamples;
 }
 
@@ -147,6 +157,7 @@ void AurelithProcessor::resetAnalysis()
     refSpectrum.reset();
     mixLoudness.reset();
     mixDynamics.reset();
+    loudnessMeterResetPending.store (true);
 }
 
 bool AurelithProcessor::takeHandedOverReference()

@@ -24,5 +24,7 @@ float distributionMaxShare (const std::vector<float>& mix, const std::vector<flo
 
 juce::String formatSharePercent (float share)
 {
+    if (! std::isfinite (share))
+        return "--";
     return juce::String (juce::roundToInt (share * 100.0f)) + "%";
 }

@@ -1,5 +1,7 @@
 #include "ui/DynamicsFormat.h"
 
+#include "ui/SpectrumFormatters.h"
+
 #include <cmath>
 
 namespace
@@ -32,7 +34,5 @@ juce::String formatMetricValue (double value, bool recordValid, bool signedValue
         return noValueText;
     if (signedValue)
         return formatSignedValue (value, 1);
-    if (! std::isfinite (value))
-        return noValueText;
-    return juce::String (value, 1);
+    return formatFixed (value, 1);
 }

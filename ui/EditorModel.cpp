@@ -199,7 +199,7 @@ juce::Colour bandValueColour (float differenceDb)
 
 juce::String cutoffMessage (float cutoffHz, int language)
 {
-    if (! (cutoffHz > 0.0f))
+    if (! (cutoffHz > 0.0f && std::isfinite (cutoffHz)))
         return {};
 
     return withValue (language, Text::cutoffWarning, juce::String (cutoffHz / 1000.0f, 1) + " kHz");

@@ -2,13 +2,30 @@
 
 #include <cmath>
 
+namespace
+{
+const juce::String noValueText ("--");
+} // namespace
+
+juce::String formatFixed (double value, int decimals)
+{
+    if (! std::isfinite (value))
+        return noValueText;
+    return juce::String (value, decimals);
+}
+
 juce::String formatSignedDb (float value, int decimals)
 {
+    if (! std::isfinite (value))
+        return noValueText;
     return (value >= 0.0f ? "+" : "") + juce::String (value, decimals);
 }
 
 juce::String formatFrequency (float hz)
 {
+    if (! std::isfinite (hz))
+        return noValueText;
+
     if (hz < 1000.0f)
         return juce::String (juce::roundToInt (hz)) + " Hz";
 
@@ -17,7 +34,5 @@ juce::String formatFrequency (float hz)
 
 juce::String formatOrDash (double value)
 {
-    if (! std::isfinite (value))
-        return "--";
-    return juce::String (value, 1);
+    return formatFixed (value, 1);
 }

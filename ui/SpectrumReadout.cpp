@@ -28,7 +28,7 @@ const char* bandTypeName (int band)
 juce::String pointText (int band, float frequencyHz, float gainDb, float q)
 {
     return "EQ " + juce::String (band + 1) + "  " + bandTypeName (band) + "   " + formatFrequency (frequencyHz) +
-           "   " + formatSignedDb (gainDb, 1) + " dB   Q " + juce::String (q, 2);
+           "   " + formatSignedDb (gainDb, 1) + " dB   Q " + formatFixed (q, 2);
 }
 
 juce::String mouseText (float frequencyHz, CurveValues values)

@@ -1,5 +1,7 @@
 #include "ui/SpectrumScales.h"
 
+#include "ui/SpectrumFormatters.h"
+
 #include <cmath>
 #include <limits>
 
@@ -105,6 +107,6 @@ juce::String scaleLevelText (float level)
     // anyway, so print the value as it is.
     if (std::abs (level) < 1.0e9f)
         return juce::String ((int) level);
-    return juce::String (level, 0);
+    return formatFixed (level, 0);
 }
 } // namespace SpectrumScales

@@ -88,6 +88,17 @@ inline juce::AudioBuffer<float> noiseBuffer (int numChannels, int numSamples, fl
     return buffer;
 }
 
+// A copy of audio with every infinite or NaN sample replaced by 0.
+inline juce::AudioBuffer<float> withNonFiniteAsZero (const juce::AudioBuffer<float>& audio)
+{
+    auto copy = audio;
+    for (int channel = 0; channel < copy.getNumChannels(); ++channel)
+        for (int i = 0; i < copy.getNumSamples(); ++i)
+            if (! std::isfinite (copy.getSample (channel, i)))
+                copy.setSample (channel, i, 0.0f);
+    return copy;
+}
+
 // Bytes of any value, repeatable for a given seed: data no format reads.
 inline juce::MemoryBlock randomBytes (size_t size, juce::int64 seed)
 {

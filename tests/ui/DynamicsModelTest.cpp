@@ -364,7 +364,8 @@ TEST (DistributionScale, MaximumShareLabelsAndMappings)
     {
         float share;
         const char* label;
-    } labels[] = {{0.0f, "0%"}, {0.05f * 0.5f, "2%"}, {0.05f, "5%"}, {0.15f * 0.5f, "8%"}, {0.15f, "15%"}};
+    } labels[] = {{0.0f, "0%"},         {0.05f * 0.5f, "2%"}, {0.05f, "5%"},
+                  {0.15f * 0.5f, "8%"}, {0.15f, "15%"},       {std::numeric_limits<float>::quiet_NaN(), "--"}};
     for (const auto& l : labels)
         EXPECT_EQ (formatSharePercent (l.share), l.label) << l.share;
 

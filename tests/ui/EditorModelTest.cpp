@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace EditorModel;
 
@@ -252,6 +253,7 @@ TEST (EditorModel, StatusLineKindAndSidePanelTexts)
     EXPECT_EQ (cutoffMessage (16000.0f, UiLanguage::english),
                "Reference is cut above 16.0 kHz (lossy MP3 / streaming file?). The shaded range is ignored.");
     EXPECT_EQ (cutoffMessage (0.0f, UiLanguage::english), "");
+    EXPECT_EQ (cutoffMessage (std::numeric_limits<float>::infinity(), UiLanguage::thai), "");
 }
 
 TEST (EditorModel, SpectrumMessagePriority)

@@ -205,6 +205,14 @@ TEST (SpectrumFormatters, Examples)
         {formatOrDash (std::numeric_limits<double>::infinity()), "--"},
         {formatOrDash (std::numeric_limits<double>::quiet_NaN()), "--"},
         {formatOrDash (-14.26), "-14.3"},
+        // A value that is not a number never prints as "nan" or "inf".
+        {formatSignedDb (std::numeric_limits<float>::quiet_NaN(), 1), "--"},
+        {formatSignedDb (-std::numeric_limits<float>::infinity(), 0), "--"},
+        {formatFrequency (std::numeric_limits<float>::infinity()), "--"},
+        {formatFrequency (std::numeric_limits<float>::quiet_NaN()), "--"},
+        {formatFixed (std::numeric_limits<double>::quiet_NaN(), 2), "--"},
+        {formatFixed (0.714, 2), "0.71"},
+        {SpectrumScales::scaleLevelText (std::numeric_limits<float>::quiet_NaN()), "--"},
     };
 
     for (const auto& c : cases)
