@@ -144,6 +144,16 @@ void AurelithEditor::setUpViewControls()
     resetButton.onClick = [this] { audioProcessor.resetAnalysis(); };
 
     addChildComponent (dynamicsView);
+    // Only the background layer lies beneath the page, so the page can keep a copy of it and
+    // repaint without the editor.
+    dynamicsView.setBackdrop (
+        [this] (juce::Graphics& g)
+        {
+            const juce::Graphics::ScopedSaveState state (g);
+            g.addTransform (
+                juce::AffineTransform::translation ((float) -dynamicsView.getX(), (float) -dynamicsView.getY()));
+            drawStaticLayer (g);
+        });
 
     setUpSegment (spectrumTab, juce::Button::ConnectedOnRight, Palette::accentOrange);
     setUpSegment (dynamicsTab, juce::Button::ConnectedOnLeft, Palette::accentOrange);

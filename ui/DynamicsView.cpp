@@ -71,6 +71,14 @@ void drawPlotPanelFrame (juce::Graphics& g, juce::Rectangle<float> area, juce::R
 
 DynamicsView::~DynamicsView() = default;
 
+void DynamicsView::setBackdrop (std::function<void (juce::Graphics&)> paintBeneath)
+{
+    paintBackdrop = std::move (paintBeneath);
+    setOpaque (paintBackdrop != nullptr);
+    backdropPlace = {};
+    repaint();
+}
+
 void DynamicsView::setData (const DynamicsResult& mix, const DynamicsResult* reference, float newRefOffsetDb,
                             double newPlayheadSeconds, int newLanguage)
 {
@@ -119,7 +127,15 @@ const std::vector<float>* DynamicsView::shownReferenceTimeline() const noexcept
 
 void DynamicsView::paint (juce::Graphics& g)
 {
-    // No background: the editor's shows through.
+    const auto* parent = getParentComponent();
+    if (paintBackdrop != nullptr && parent != nullptr)
+    {
+        const auto place = getLocalArea (parent, parent->getLocalBounds());
+        const bool moved = place != backdropPlace;
+        backdropPlace = place;
+        backdropLayer.paint (g, getLocalBounds().toFloat(), moved, paintBackdrop);
+    }
+
     const auto layout = layoutDynamicsView ((float) getWidth(), (float) getHeight());
     scale = layout.scale;
 

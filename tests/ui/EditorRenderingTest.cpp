@@ -92,3 +92,53 @@ TEST_F (EditorTest, TheWholeWindowRendersOnBothPagesInBothLanguages)
         }
     }
 }
+
+// The dynamics page is opaque and draws what the editor shows beneath it from a copy it keeps:
+// the window must look exactly as when the editor painted beneath a see-through page, at whole
+// and fractional pixel scales, and after a resize (the copy is redrawn).
+TEST_F (EditorTest, TheOpaqueDynamicsPageLooksLikeTheWindowBeneathASeeThroughOne)
+{
+    analyseMix (6.0);
+    loadGeneratedReference();
+    auto opaque = openEditor();
+    auto seeThrough = openEditor();
+    seeThrough->dynamicsView.setBackdrop (nullptr);
+    EXPECT_TRUE (opaque->dynamicsView.isOpaque());
+    EXPECT_FALSE (seeThrough->dynamicsView.isOpaque());
+
+    for (auto* editor : {opaque.get(), seeThrough.get()})
+    {
+        editor->setPage (1);
+        for (int tick = 0; tick < AurelithEditor::dynamicsRefreshEveryTicks; ++tick)
+            editor->timerCallback();
+    }
+
+    const auto width = opaque->getWidth(), height = opaque->getHeight();
+    const struct
+    {
+        int width, height;
+        float scale;
+    } cases[] = {{width, height, 1.0f},
+                 {width, height, 2.0f},
+                 {width + 200, height + 120, 2.0f},
+                 {width + 200, height + 120, 1.5f},
+                 {width + 201, height + 120, 1.0f},
+                 {width, height, 1.0f}};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.width) + "x" + juce::String (c.height) + " at " + juce::String (c.scale));
+        const auto render = [&c] (AurelithEditor& editor)
+        {
+            editor.setSize (c.width, c.height);
+            return editor.createComponentSnapshot (editor.getLocalBounds(), true, c.scale)
+                .convertedToFormat (juce::Image::ARGB);
+        };
+        const auto drawn = render (*opaque), expected = render (*seeThrough);
+        int differing = 0;
+        for (int y = 0; y < expected.getHeight(); ++y)
+            for (int x = 0; x < expected.getWidth(); ++x)
+                differing += drawn.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_EQ (differing, 0);
+    }
+}
