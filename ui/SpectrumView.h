@@ -32,6 +32,11 @@ public:
     void setCurves (const std::vector<float>* mix, const std::vector<float>* ref, const std::vector<float>* diff,
                     const std::vector<float>& eq, bool eqOn);
 
+    // What the parent paints beneath the view, drawn in the view's coordinates; it must change
+    // only with the parent's size and the view's place in it. Null (the default): the view
+    // draws the window's background gradient over the parent's bounds itself.
+    void setBackdrop (std::function<void (juce::Graphics&)> paintBeneath);
+
     // The caption of the difference plot, in the editor's language.
     void setTitle (const juce::String& text);
 
@@ -120,6 +125,7 @@ private:
         }
     };
 
+    std::function<void (juce::Graphics&)> paintBackdrop;
     juce::Image baseLayer;
     BaseLayerKey baseLayerKey;
     juce::Image staticLayer; // the base layer with the dB scale of staticLayerTopDb

@@ -88,6 +88,13 @@ void SpectrumView::paint (juce::Graphics& g)
 }
 
 //==============================================================================
+void SpectrumView::setBackdrop (std::function<void (juce::Graphics&)> paintBeneath)
+{
+    paintBackdrop = std::move (paintBeneath);
+    baseLayer = {};
+    repaint();
+}
+
 // The window's background under the view, the panel, both grids, the scales and the caption
 // change only with the size, the pixel scale, topDb and the caption's language, so they are drawn
 // once into an image and blitted on every later frame. They lie outside the main plot's clip and
@@ -104,14 +111,23 @@ void SpectrumView::drawStaticLayer (juce::Graphics& g)
     const auto backdrop = parent != nullptr ? getLocalArea (parent, parent->getLocalBounds()) : juce::Rectangle<int>();
     const BaseLayerKey key{getWidth(), getHeight(), scale, title, backdrop};
 
+    const auto drawBackdrop = [this, &key] (juce::Graphics& target)
+    {
+        if (key.backdrop.isEmpty())
+            return;
+        if (paintBackdrop != nullptr)
+            paintBackdrop (target);
+        else
+            fillBackgroundGradient (target, key.backdrop.toFloat());
+    };
+
     // At a fractional pixel scale (125 %, 150 % displays) the image could only be placed with
     // resampling, which would blur the grid and the labels: draw them directly then.
     if (scale != std::floor (scale))
     {
         baseLayer = {};
         staticLayer = {};
-        if (! key.backdrop.isEmpty())
-            fillBackgroundGradient (g, key.backdrop.toFloat());
+        drawBackdrop (g);
         paintStaticLayer (g);
         return;
     }
@@ -130,8 +146,7 @@ void SpectrumView::drawStaticLayer (juce::Graphics& g)
         staticLayer = newImage();
         juce::Graphics layer (baseLayer);
         layer.addTransform (juce::AffineTransform::scale (scale));
-        if (! key.backdrop.isEmpty())
-            fillBackgroundGradient (layer, key.backdrop.toFloat());
+        drawBackdrop (layer);
         paintBaseLayer (layer);
         baseLayerKey = key;
     }

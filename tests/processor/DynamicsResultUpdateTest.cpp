@@ -92,8 +92,8 @@ void expectMatchesFromScratch (DynamicsAnalyser& analyser, const std::string& wh
     EXPECT_TRUE (sameBits (result.loudnessRange, expected.loudnessRange))
         << where << ": " << result.loudnessRange << " vs " << expected.loudnessRange;
     ASSERT_EQ (result.histogram.size(), expected.histogram.size()) << where;
-    EXPECT_EQ (std::memcmp (result.histogram.data(), expected.histogram.data(), expected.histogram.size() * sizeof (float)),
-               0)
+    EXPECT_EQ (
+        std::memcmp (result.histogram.data(), expected.histogram.data(), expected.histogram.size() * sizeof (float)), 0)
         << where;
 }
 
@@ -111,14 +111,30 @@ std::vector<double> wanderingValues (size_t count, juce::uint32 seed, double int
             level = integrated + 10.0 * (random.nextDouble() - 0.6);
         switch (random.nextInt (16))
         {
-            case 0: values.push_back (LoudnessScale::absoluteGateLufs); break;
-            case 1: values.push_back (std::nextafter (LoudnessScale::absoluteGateLufs, 0.0)); break;
-            case 2: values.push_back (minusInf); break;
-            case 3: values.push_back (integrated - 40.0 - random.nextDouble()); break;
-            case 4: values.push_back (integrated + 9.0 + random.nextDouble()); break;
-            case 5: values.push_back (integrated - 24.0 + 0.5 * random.nextInt (61)); break;
-            case 6: values.push_back (values.empty() ? integrated : values.back()); break;
-            default: values.push_back (level + 6.0 * (random.nextDouble() - 0.5)); break;
+            case 0:
+                values.push_back (LoudnessScale::absoluteGateLufs);
+                break;
+            case 1:
+                values.push_back (std::nextafter (LoudnessScale::absoluteGateLufs, 0.0));
+                break;
+            case 2:
+                values.push_back (minusInf);
+                break;
+            case 3:
+                values.push_back (integrated - 40.0 - random.nextDouble());
+                break;
+            case 4:
+                values.push_back (integrated + 9.0 + random.nextDouble());
+                break;
+            case 5:
+                values.push_back (integrated - 24.0 + 0.5 * random.nextInt (61));
+                break;
+            case 6:
+                values.push_back (values.empty() ? integrated : values.back());
+                break;
+            default:
+                values.push_back (level + 6.0 * (random.nextDouble() - 0.5));
+                break;
         }
     }
     return values;
@@ -251,6 +267,7 @@ TEST (DynamicsResultUpdate, EqualsOnePassOverAllValuesToTheBit)
     for (const auto& c : cases)
     {
         DynamicsAnalyser analyser;
-        c.run (analyser, [&] (const std::string& where) { expectMatchesFromScratch (analyser, c.name + (": " + where)); });
+        c.run (analyser,
+               [&] (const std::string& where) { expectMatchesFromScratch (analyser, c.name + (": " + where)); });
     }
 }
