@@ -4,7 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 // The editor's share of the message thread at 1300 × 880, with a 30-minute reference loaded and
 // two hours of mix analysed: one frame is a processor tick, an editor tick and the repaints that
@@ -138,6 +140,7 @@ void runFrames (benchmark::State& state, int page, float scale)
     juce::MidiBuffer midi;
     juce::Random random (3);
     int tick = 0;
+    std::vector<double> frameMs;
 
     // The first frame paints everything once (cached layers, glyphs); the frames measured are the
     // ones that follow.
@@ -158,6 +161,7 @@ void runFrames (benchmark::State& state, int page, float scale)
             processor.processBlock (audio, midi);
         }
         state.ResumeTiming();
+        const auto frameStart = std::chrono::steady_clock::now();
 
         processor.timerCallback();
         editor.timerCallback();
@@ -183,6 +187,16 @@ void runFrames (benchmark::State& state, int page, float scale)
             editor.paintEntireComponent (g, false);
         }
         benchmark::DoNotOptimize (frame.getPixelData());
+        frameMs.push_back (
+            std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - frameStart).count());
+    }
+
+    // The mean hides the frames that also take the dynamics result (every third on that page).
+    std::sort (frameMs.begin(), frameMs.end());
+    if (! frameMs.empty())
+    {
+        state.counters["median ms"] = frameMs[frameMs.size() / 2];
+        state.counters["worst ms"] = frameMs.back();
     }
 }
 } // namespace

@@ -75,7 +75,6 @@ void DynamicsView::setBackdrop (std::function<void (juce::Graphics&)> paintBenea
 {
     paintBackdrop = std::move (paintBeneath);
     setOpaque (paintBackdrop != nullptr);
-    backdropPlace = {};
     repaint();
 }
 
@@ -127,14 +126,10 @@ const std::vector<float>* DynamicsView::shownReferenceTimeline() const noexcept
 
 void DynamicsView::paint (juce::Graphics& g)
 {
-    const auto* parent = getParentComponent();
-    if (paintBackdrop != nullptr && parent != nullptr)
-    {
-        const auto place = getLocalArea (parent, parent->getLocalBounds());
-        const bool moved = place != backdropPlace;
-        backdropPlace = place;
-        backdropLayer.paint (g, getLocalBounds().toFloat(), moved, paintBackdrop);
-    }
+    // The backdrop is itself a cached image (the editor's background layer): copied straight
+    // from there, with no image of the view's own in between.
+    if (paintBackdrop != nullptr)
+        paintBackdrop (g);
 
     const auto layout = layoutDynamicsView ((float) getWidth(), (float) getHeight());
     scale = layout.scale;

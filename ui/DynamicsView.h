@@ -15,7 +15,7 @@
 // short-term loudness timeline and the loudness distribution. The view paints from copies of
 // the two records that the editor hands over with setData, so it takes no lock and reads
 // nothing else. Given a backdrop, the view is opaque: it draws what its parent shows beneath it
-// from a cached copy, so a repaint of it does not repaint the parent. Message thread only.
+// itself, so a repaint of it does not repaint the parent. Message thread only.
 class DynamicsView : public juce::Component
 {
 public:
@@ -27,9 +27,8 @@ public:
     void setData (const DynamicsResult& mix, const DynamicsResult* reference, float refOffsetDb, double playheadSeconds,
                   int language);
 
-    // What the parent paints beneath the view, drawn in the view's coordinates. It must change
-    // only with the parent's size and the view's place in it (the editor's background layer):
-    // the view keeps it in an image and redraws it only then. With a backdrop the view is
+    // What the parent paints beneath the view, drawn in the view's coordinates on every paint,
+    // so it should be cheap (the editor's cached background layer). With a backdrop the view is
     // opaque; without one (null) it draws no background and the parent's shows through.
     void setBackdrop (std::function<void (juce::Graphics&)> paintBeneath);
 
@@ -129,10 +128,7 @@ private:
     DynamicsLayerImage cardsLayer;
     juce::String cardsImageKey;
 
-    // The backdrop, kept in an image, keyed by the parent's bounds in the view's coordinates.
     std::function<void (juce::Graphics&)> paintBackdrop;
-    DynamicsLayerImage backdropLayer;
-    juce::Rectangle<int> backdropPlace;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DynamicsView)
 };

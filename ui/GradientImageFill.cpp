@@ -7,8 +7,9 @@ namespace
 // The fixed-point bits of the renderer's gradient position.
 constexpr int scaleBits = 12;
 
-template <typename Pixel> void fillRows (const juce::Image::BitmapData& data, const juce::PixelARGB* table, int entries,
-                                         int scale, double grad, double yTerm)
+template <typename Pixel>
+void fillRows (const juce::Image::BitmapData& data, const juce::PixelARGB* table, int entries, int scale, double grad,
+               double yTerm)
 {
     for (int y = 0; y < data.height; ++y)
     {
@@ -23,8 +24,8 @@ template <typename Pixel> void fillRows (const juce::Image::BitmapData& data, co
 }
 } // namespace
 
-bool fillImageWithLinearGradient (juce::Image& image, const juce::ColourGradient& gradient,
-                                  juce::Rectangle<float> area, const juce::AffineTransform& deviceTransform)
+bool fillImageWithLinearGradient (juce::Image& image, const juce::ColourGradient& gradient, juce::Rectangle<float> area,
+                                  const juce::AffineTransform& deviceTransform)
 {
     const bool plainScale = deviceTransform.mat01 == 0.0f && deviceTransform.mat10 == 0.0f &&
                             deviceTransform.mat02 == 0.0f && deviceTransform.mat12 == 0.0f &&
@@ -69,8 +70,8 @@ bool fillImageWithLinearGradient (juce::Image& image, const juce::ColourGradient
 
     double grad = (p2.getY() - p1.y) / (double) (p1.x - p2.x);
     const double yTerm = p1.getY() - p1.x / grad;
-    const int scale = juce::roundToInt ((double) ((juce::int64) entries << scaleBits) /
-                                        (yTerm * grad - (p2.y * grad - p2.x)));
+    const int scale =
+        juce::roundToInt ((double) ((juce::int64) entries << scaleBits) / (yTerm * grad - (p2.y * grad - p2.x)));
     grad *= scale;
 
     const juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);

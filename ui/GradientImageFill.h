@@ -13,5 +13,5 @@
 // scale, or a filled area (area through deviceTransform) that does not cover the image's pixels
 // exactly. The caller then fills through JUCE. Any thread, one image at a time; allocates the
 // colour table.
-bool fillImageWithLinearGradient (juce::Image& image, const juce::ColourGradient& gradient,
-                                  juce::Rectangle<float> area, const juce::AffineTransform& deviceTransform);
+bool fillImageWithLinearGradient (juce::Image& image, const juce::ColourGradient& gradient, juce::Rectangle<float> area,
+                                  const juce::AffineTransform& deviceTransform);

@@ -93,10 +93,10 @@ TEST_F (EditorTest, TheWholeWindowRendersOnBothPagesInBothLanguages)
     }
 }
 
-// The pages are opaque and draw the editor's background beneath them from a copy of its layer:
+// The pages are opaque and draw the editor's background beneath them from its cached layer:
 // the window must look as when the editor painted beneath a see-through dynamics page and the
 // spectrum view drew the background gradient itself, at whole and fractional pixel scales, and
-// after resizes (the copies are redrawn). A failure reports the largest channel difference, which
+// after resizes (the layers are redrawn). A failure reports the largest channel difference, which
 // tells a rounding difference from a misplaced copy.
 TEST_F (EditorTest, PagesDrawTheWindowBackgroundBeneathThemAsTheEditorDoes)
 {

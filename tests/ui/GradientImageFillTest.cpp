@@ -35,8 +35,8 @@ TEST (GradientImageFill, GivesTheRenderersPixels)
     {
         int width, height;
         float scale;
-    } cases[] = {{1300, 880, 1.0f}, {1300, 880, 2.0f}, {1300, 880, 1.5f}, {1301, 881, 1.0f}, {1301, 881, 2.0f},
-                 {2400, 1500, 1.25f}, {1260, 800, 3.0f}, {984, 586, 2.0f}, {37, 1200, 2.0f}, {1200, 3, 1.0f}};
+    } cases[] = {{1300, 880, 1.0f},   {1300, 880, 2.0f}, {1300, 880, 1.5f}, {1301, 881, 1.0f}, {1301, 881, 2.0f},
+                 {2400, 1500, 1.25f}, {1260, 800, 3.0f}, {984, 586, 2.0f},  {37, 1200, 2.0f},  {1200, 3, 1.0f}};
 
     for (const auto format : {juce::Image::RGB, juce::Image::ARGB})
         for (const auto& c : cases)
@@ -44,7 +44,8 @@ TEST (GradientImageFill, GivesTheRenderersPixels)
             SCOPED_TRACE (juce::String (c.width) + "x" + juce::String (c.height) + " at " + juce::String (c.scale));
             const juce::Rectangle<float> area (0.0f, 0.0f, (float) c.width, (float) c.height);
             const auto gradient = backgroundGradient (area);
-            const int w = juce::roundToInt ((float) c.width * c.scale), h = juce::roundToInt ((float) c.height * c.scale);
+            const int w = juce::roundToInt ((float) c.width * c.scale),
+                      h = juce::roundToInt ((float) c.height * c.scale);
 
             juce::Image image (format, w, h, true);
             ASSERT_TRUE (fillImageWithLinearGradient (image, gradient, area, juce::AffineTransform::scale (c.scale)));
@@ -58,12 +59,12 @@ TEST (GradientImageFill, RefusesWhatItCannotDrawExactly)
     const juce::Rectangle<float> area (0.0f, 0.0f, 300.0f, 200.0f);
     const auto translucent = juce::ColourGradient (juce::Colours::red.withAlpha (0.5f), area.getTopLeft(),
                                                    juce::Colours::blue, area.getBottomRight(), false);
-    const auto across = juce::ColourGradient (juce::Colours::red, area.getTopLeft(), juce::Colours::blue,
-                                              area.getTopRight(), false);
-    const auto down = juce::ColourGradient (juce::Colours::red, area.getTopLeft(), juce::Colours::blue,
-                                            area.getBottomLeft(), false);
-    const auto radial = juce::ColourGradient (juce::Colours::red, area.getCentre(), juce::Colours::blue,
-                                              area.getBottomRight(), true);
+    const auto across =
+        juce::ColourGradient (juce::Colours::red, area.getTopLeft(), juce::Colours::blue, area.getTopRight(), false);
+    const auto down =
+        juce::ColourGradient (juce::Colours::red, area.getTopLeft(), juce::Colours::blue, area.getBottomLeft(), false);
+    const auto radial =
+        juce::ColourGradient (juce::Colours::red, area.getCentre(), juce::Colours::blue, area.getBottomRight(), true);
     const struct
     {
         const char* name;
