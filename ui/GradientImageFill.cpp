@@ -32,7 +32,7 @@ bool fillImageWithLinearGradient (juce::Image& image, const juce::ColourGradient
                             deviceTransform.mat00 > 0.0f && deviceTransform.mat00 == deviceTransform.mat11;
     const auto covered = area.transformedBy (deviceTransform);
     if (! plainScale || gradient.isRadial || ! gradient.isOpaque() || gradient.getNumColours() < 2 ||
-        covered != image.getBounds().toFloat() ||
+        ! covered.contains (image.getBounds().toFloat()) ||
         (image.getFormat() != juce::Image::RGB && image.getFormat() != juce::Image::ARGB))
         return false;
 

@@ -2,6 +2,7 @@
 
 #include "analysis/EqBandTable.h"
 #include "ui/Fonts.h"
+#include "ui/GradientImageFill.h"
 #include "ui/Palette.h"
 #include "ui/SpectrumFormatters.h"
 #include "ui/SpectrumReadout.h"
@@ -144,9 +145,15 @@ void SpectrumView::drawStaticLayer (juce::Graphics& g)
     {
         baseLayer = newImage();
         staticLayer = newImage();
+        // Without the parent's own backdrop, the gradient goes straight into the pixels where
+        // that gives the renderer's pixels.
+        const bool filled = paintBackdrop == nullptr && ! key.backdrop.isEmpty() &&
+                            fillImageWithLinearGradient (baseLayer, backgroundGradient (key.backdrop.toFloat()),
+                                                         key.backdrop.toFloat(), juce::AffineTransform::scale (scale));
         juce::Graphics layer (baseLayer);
         layer.addTransform (juce::AffineTransform::scale (scale));
-        drawBackdrop (layer);
+        if (! filled)
+            drawBackdrop (layer);
         paintBaseLayer (layer);
         baseLayerKey = key;
     }

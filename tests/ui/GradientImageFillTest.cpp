@@ -27,22 +27,36 @@ int countDifferences (const juce::Image& a, const juce::Image& b)
 }
 } // namespace
 
-// The window's background at the sizes and display scales the editor's layer takes, in both
-// image formats: the same pixels as JUCE's renderer, to the bit.
+// The window's background at the sizes and display scales the editor's layer takes, and as a
+// view's layer takes the part of it beneath the view (the window's area starting left of and
+// above the image), in both image formats: the same pixels as JUCE's renderer, to the bit.
 TEST (GradientImageFill, GivesTheRenderersPixels)
 {
     const struct
     {
-        int width, height;
+        int width, height; // of the image, in logical pixels
         float scale;
-    } cases[] = {{1300, 880, 1.0f},   {1300, 880, 2.0f}, {1300, 880, 1.5f}, {1301, 881, 1.0f}, {1301, 881, 2.0f},
-                 {2400, 1500, 1.25f}, {1260, 800, 3.0f}, {984, 586, 2.0f},  {37, 1200, 2.0f},  {1200, 3, 1.0f}};
+        juce::Rectangle<float> area; // empty: the image's own
+    } cases[] = {{1300, 880, 1.0f, {}},
+                 {1300, 880, 2.0f, {}},
+                 {1300, 880, 1.5f, {}},
+                 {1301, 881, 1.0f, {}},
+                 {1301, 881, 2.0f, {}},
+                 {2400, 1500, 1.25f, {}},
+                 {1260, 800, 3.0f, {}},
+                 {37, 1200, 2.0f, {}},
+                 {1200, 3, 1.0f, {}},
+                 {984, 586, 1.0f, {-14.0f, -128.0f, 1300.0f, 880.0f}},
+                 {984, 586, 2.0f, {-14.0f, -128.0f, 1300.0f, 880.0f}},
+                 {983, 586, 2.0f, {-14.0f, -128.0f, 1301.0f, 880.0f}}};
 
     for (const auto format : {juce::Image::RGB, juce::Image::ARGB})
         for (const auto& c : cases)
         {
-            SCOPED_TRACE (juce::String (c.width) + "x" + juce::String (c.height) + " at " + juce::String (c.scale));
-            const juce::Rectangle<float> area (0.0f, 0.0f, (float) c.width, (float) c.height);
+            SCOPED_TRACE (juce::String (c.width) + "x" + juce::String (c.height) + " at " + juce::String (c.scale) +
+                          " of " + c.area.toString());
+            const auto area =
+                c.area.isEmpty() ? juce::Rectangle<float> (0.0f, 0.0f, (float) c.width, (float) c.height) : c.area;
             const auto gradient = backgroundGradient (area);
             const int w = juce::roundToInt ((float) c.width * c.scale),
                       h = juce::roundToInt ((float) c.height * c.scale);
