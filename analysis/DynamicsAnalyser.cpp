@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -22,44 +23,68 @@ double toDb (float linear) noexcept
     return linear > 0.0f ? 20.0 * std::log10 ((double) linear) : minusInfinity;
 }
 
-// The spread of the absolutely gated short-term values (gatedPower is the sum of their powers)
-// that also pass the relative gate: the 95th less the 10th percentile, NaN with fewer than two.
-double loudnessRange (const std::vector<double>& gated, double gatedPower)
+// The value at fraction of n ascending values, read through valueAt (index), interpolated
+// linearly between neighbours; NaN for none.
+template <typename ValueAt> double percentileOf (size_t n, ValueAt&& valueAt, double fraction) noexcept
+{
+    if (n == 0)
+        return notANumber;
+
+    const double p = fraction > 1.0 ? 1.0 : (fraction >= 0.0 ? fraction : 0.0);
+    const double x = (double) (n - 1) * p;
+    const auto i = (size_t) x;
+    const double t = x - (double) i;
+
+    if (i + 1 >= n)
+        return valueAt (i);
+
+    return valueAt (i) * (1.0 - t) + t * valueAt (i + 1);
+}
+
+// The spread of the absolutely gated short-term values (ascending; gatedPower is the sum of
+// their powers) that also pass the relative gate: the 95th less the 10th percentile, NaN with
+// fewer than two. Those values are the top of the ascending ones.
+double loudnessRange (const SortedValueList& gated, double gatedPower)
 {
     const double relativeGate =
         10.0 * std::log10 (gatedPower / (double) gated.size()) + LoudnessScale::rangeRelativeGateLu;
-    std::vector<double> rangeValues;
-    rangeValues.reserve (gated.size());
+    const size_t first = gated.countBelow ([relativeGate] (double value) { return ! (value > relativeGate); });
+    const size_t n = gated.size() - first;
 
-    for (const double value : gated)
-        if (value > relativeGate)
-            rangeValues.push_back (value);
-
-    if (rangeValues.size() < 2)
+    if (n < 2)
         return notANumber;
 
-    std::sort (rangeValues.begin(), rangeValues.end());
-    return DynamicsAnalyser::interpolatedPercentile (rangeValues, lraHighFraction) -
-           DynamicsAnalyser::interpolatedPercentile (rangeValues, lraLowFraction);
+    const auto valueAt = [&gated, first] (size_t i) { return gated[first + i]; };
+    return percentileOf (n, valueAt, lraHighFraction) - percentileOf (n, valueAt, lraLowFraction);
 }
 
 // The share of the gated short-term values in each bin, relative to the integrated loudness;
-// values beyond the ends count in the end bins.
-void fillHistogram (std::vector<float>& histogram, const std::vector<double>& gated, double integrated)
+// values beyond the ends count in the end bins. A value's bin never falls as the value rises,
+// so each bin holds a run of the ascending values, found by its boundaries.
+void fillHistogram (std::vector<float>& histogram, const SortedValueList& gated, double integrated)
 {
     const double lastBin = DynamicsResult::numHistogramBins - 1;
-
-    for (const double value : gated)
+    const auto binOf = [integrated, lastBin] (double value)
     {
         const double bin =
             std::floor ((value - integrated - DynamicsResult::histogramLowestLu) * DynamicsResult::histogramBinsPerLu);
-        histogram[(size_t) std::clamp (bin, 0.0, lastBin)] += 1.0f;
-    }
+        return std::clamp (bin, 0.0, lastBin);
+    };
 
+    // A float counter stops at 2^24, where adding 1 no longer changes it: the shares are those
+    // of counting each value into a float bin.
+    constexpr size_t largestFloatCount = (size_t) 1 << 24;
     const auto count = (float) gated.size();
+    size_t begin = 0;
 
-    for (auto& share : histogram)
-        share /= count;
+    for (size_t bin = 0; bin < histogram.size(); ++bin)
+    {
+        const size_t end = bin + 1 == histogram.size()
+                               ? gated.size()
+                               : gated.countBelow ([&] (double value) { return binOf (value) <= (double) bin; });
+        histogram[bin] = (float) std::min (end - begin, largestFloatCount) / count;
+        begin = end;
+    }
 }
 } // namespace
 
@@ -92,6 +117,7 @@ void DynamicsAnalyser::reset()
     shortTermWindow.clear();
     shortTermValues.clear();
     timeline.clear();
+    gatedValuesStale = true;
 
     blockWeightedSum = 0.0;
     blockPlainSum = 0.0;
@@ -260,49 +286,61 @@ DynamicsResult DynamicsAnalyser::getResult()
     if (integratedFinite)
         result.peakToLoudness = result.truePeakDb - integrated;
 
-    std::vector<double> gated;
-    gated.reserve (shortTermValues.size());
-    double gatedPower = 0.0;
+    updateGatedValues();
 
-    for (const double value : shortTermValues)
+    if (! gatedValues.empty())
     {
-        if (value > LoudnessScale::absoluteGateLufs)
-        {
-            gated.push_back (value);
-            gatedPower += std::pow (10.0, value / 10.0);
-        }
-    }
-
-    if (! gated.empty())
-    {
-        result.maxShortTerm = *std::max_element (gated.begin(), gated.end());
+        result.maxShortTerm = gatedValues.back();
 
         if (integratedFinite)
             result.loudestSection = result.maxShortTerm - integrated;
 
-        result.loudnessRange = loudnessRange (gated, gatedPower);
+        result.loudnessRange = loudnessRange (gatedValues, gatedPower);
 
         if (integratedFinite)
-            fillHistogram (result.histogram, gated, integrated);
+            fillHistogram (result.histogram, gatedValues, integrated);
     }
 
-    result.valid = integratedFinite && ! gated.empty();
+    result.valid = integratedFinite && ! gatedValues.empty();
     return result;
+}
+
+void DynamicsAnalyser::updateGatedValues()
+{
+    // Values only ever join the end between resets; anything else (a rewrite by a caller that
+    // skipped the reset) starts the copy afresh rather than reading wrong numbers.
+    const bool rewritten =
+        shortTermValues.size() < valuesTaken ||
+        (valuesTaken > 0 && std::memcmp (&shortTermValues[valuesTaken - 1], &lastValueTaken, sizeof (double)) != 0);
+    if (gatedValuesStale || rewritten)
+    {
+        gatedValues.clear();
+        gatedPower = 0.0;
+        valuesTaken = 0;
+        gatedValuesStale = false;
+    }
+
+    if (valuesTaken == shortTermValues.size())
+        return;
+
+    std::vector<double> arrived;
+    for (size_t i = valuesTaken; i < shortTermValues.size(); ++i)
+    {
+        const double value = shortTermValues[i];
+        if (value > LoudnessScale::absoluteGateLufs)
+        {
+            arrived.push_back (value);
+            gatedPower += std::pow (10.0, value / 10.0);
+        }
+    }
+
+    gatedValues.insert (arrived);
+    valuesTaken = shortTermValues.size();
+    lastValueTaken = shortTermValues.back();
 }
 
 double DynamicsAnalyser::interpolatedPercentile (const std::vector<double>& sorted, double fraction) noexcept
 {
-    if (sorted.empty())
-        return notANumber;
-
-    const double p = fraction > 1.0 ? 1.0 : (fraction >= 0.0 ? fraction : 0.0);
-    const auto n = sorted.size();
-    const double x = (double) (n - 1) * p;
-    const auto i = (size_t) x;
-    const double t = x - (double) i;
-
-    if (i + 1 >= n)
-        return sorted[i];
-
-    return sorted[i] * (1.0 - t) + t * sorted[i + 1];
+    return percentileOf (
+        sorted.size(), [&sorted] (size_t i) { return sorted[i]; }, fraction);
 }

@@ -3,6 +3,7 @@
 #include "analysis/DynamicsResult.h"
 #include "analysis/KWeightingFilter.h"
 #include "analysis/LoudnessHistory.h"
+#include "analysis/SortedValueList.h"
 #include "analysis/TruePeakDetector.h"
 
 #include <juce_core/juce_core.h>
@@ -19,7 +20,9 @@
     A new analyser's K-weighting passes the signal unchanged until reset() designs it.
 
     No locking: one thread at a time. The members are public because the saved state reads
-    and restores them directly.
+    and restores them directly. shortTermValues only grows between resets: whoever rewrites it
+    calls reset() first (the saved state does, through setSampleRate), so that getResult can
+    keep its sorted copy of the values up to date by taking in only the new ones.
 */
 class DynamicsAnalyser
 {
@@ -58,8 +61,10 @@ public:
         Owner's thread. */
     double process (const float* left, const float* right, int numSamples);
 
-    /** Condenses the state into a result. Allocates (copies the timeline, sorts the short-term
-        values); changes nothing but the loudness history's cache. Owner's thread. */
+    /** Condenses the state into a result. Allocates (copies the timeline, takes the short-term
+        values that arrived since the last call into its sorted copy of them); changes nothing
+        else but the loudness history's cache. Its cost does not grow with the analysed time
+        beyond that of the timeline's copy and the integrated loudness. Owner's thread. */
     DynamicsResult getResult();
 
     /** The value at fraction (0 to 1) of an ascending vector, interpolated linearly between
@@ -87,6 +92,16 @@ public:
 
 private:
     void finishBlock();
+    void updateGatedValues();
+
+    // The short-term values above the absolute gate, kept by getResult: ascending, and the sum
+    // of their powers in the order they arrived (so it is the same sum, to the bit, as one pass
+    // over all of them would give).
+    SortedValueList gatedValues;
+    double gatedPower = 0.0;
+    size_t valuesTaken = 0;       // how many of shortTermValues gatedValues has seen
+    double lastValueTaken = 0.0;  // shortTermValues[valuesTaken - 1] when it was taken
+    bool gatedValuesStale = true; // set by reset(), which must not free memory
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DynamicsAnalyser)
 };

@@ -4,7 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 // The editor's share of the message thread at 1300 × 880, with a 30-minute reference loaded and
 // two hours of mix analysed: one frame is a processor tick, an editor tick and the repaints that
@@ -115,6 +117,14 @@ struct Session
     AurelithProcessor processor;
 };
 
+// The processor's and the editor's timer ticks, so the editor shows the session's data.
+void processorAndEditorTick (AurelithProcessor& processor, AurelithEditor& editor)
+{
+    processor.timerCallback();
+    for (int i = 0; i < AurelithEditor::dynamicsRefreshEveryTicks; ++i)
+        editor.timerCallback();
+}
+
 // One frame as the message thread runs it: the processor's tick (with 33 ms of audio to take up),
 // the editor's tick and the repaints it asked for, painted into an image as a peer would.
 void runFrames (benchmark::State& state, int page, float scale)
@@ -130,6 +140,7 @@ void runFrames (benchmark::State& state, int page, float scale)
     juce::MidiBuffer midi;
     juce::Random random (3);
     int tick = 0;
+    std::vector<double> frameMs;
 
     // The first frame paints everything once (cached layers, glyphs); the frames measured are the
     // ones that follow.
@@ -150,6 +161,7 @@ void runFrames (benchmark::State& state, int page, float scale)
             processor.processBlock (audio, midi);
         }
         state.ResumeTiming();
+        const auto frameStart = std::chrono::steady_clock::now();
 
         processor.timerCallback();
         editor.timerCallback();
@@ -175,6 +187,16 @@ void runFrames (benchmark::State& state, int page, float scale)
             editor.paintEntireComponent (g, false);
         }
         benchmark::DoNotOptimize (frame.getPixelData());
+        frameMs.push_back (
+            std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - frameStart).count());
+    }
+
+    // The mean hides the frames that also take the dynamics result (every third on that page).
+    std::sort (frameMs.begin(), frameMs.end());
+    if (! frameMs.empty())
+    {
+        state.counters["median ms"] = frameMs[frameMs.size() / 2];
+        state.counters["worst ms"] = frameMs.back();
     }
 }
 } // namespace
@@ -204,6 +226,13 @@ static void BM_EditorFrameDynamicsPage (benchmark::State& state)
 }
 BENCHMARK (BM_EditorFrameDynamicsPage)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 
+// The same frames at 150 % (argument: the page), where the cached layers are drawn directly.
+static void BM_EditorFrameAtScale150 (benchmark::State& state)
+{
+    runFrames (state, (int) state.range (0), 1.5f);
+}
+BENCHMARK (BM_EditorFrameAtScale150)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+
 static void BM_EditorPaintWhole (benchmark::State& state)
 {
     keepJuceInitialised();
@@ -223,6 +252,38 @@ static void BM_EditorPaintWhole (benchmark::State& state)
     }
 }
 BENCHMARK (BM_EditorPaintWhole)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+
+// The frame after the window's size changes by a pixel (a host's resize drag): the whole window
+// repaints and every cached layer (the editor's background, the spectrum view's grid and scales,
+// the dynamics view's background, cards and timeline) is redrawn at the new size. Arguments: the
+// page, and the display scale in halves (2, 3, 4 = 100 %, 150 %, 200 %).
+static void BM_EditorFrameAfterResize (benchmark::State& state)
+{
+    keepJuceInitialised();
+    Session session;
+    AurelithEditor editor (session.processor);
+    editor.setPage ((int) state.range (0));
+    processorAndEditorTick (session.processor, editor);
+    const float scale = (float) state.range (1) * 0.5f;
+    juce::Image frame (juce::Image::ARGB, juce::roundToInt ((width + 1) * scale), juce::roundToInt (height * scale),
+                       true);
+    const auto paintAll = [&]
+    {
+        juce::Graphics g (frame);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        editor.paintEntireComponent (g, false);
+    };
+    paintAll();
+
+    int step = 0;
+    for (auto _ : state)
+    {
+        editor.setSize (width + (++step & 1), height);
+        paintAll();
+        benchmark::DoNotOptimize (frame.getPixelData());
+    }
+}
+BENCHMARK (BM_EditorFrameAfterResize)->ArgsProduct ({{0, 1}, {2, 3, 4}})->Unit (benchmark::kMillisecond);
 
 // The window opening and drawing its first whole frame. The first opening in the process also
 // loads and prepares the typefaces, as the first window a host opens does ("first ms"; run this

@@ -176,3 +176,31 @@ static void BM_SpectrumViewRepaintRebuildingItsStaticLayer (benchmark::State& st
                     });
 }
 BENCHMARK (BM_SpectrumViewRepaintRebuildingItsStaticLayer)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+
+// The frame after the loudest curve crosses a step of the spectrum's dB scale (an EQ boost
+// raising the curve, a louder passage): the scale's top moves and the cached layer's dB scale is
+// redrawn. Alternating between the curves and the same curves 30 dB louder forces that on every
+// frame; the counter shows the share of frames whose top moved.
+static void BM_SpectrumViewRepaintAfterAScaleStep (benchmark::State& state)
+{
+    Scene scene;
+    Target target (state);
+    const auto quiet = makeCurves (scene.view.frequencies);
+    auto loud = quiet;
+    for (auto* curve : {&loud.mix, &loud.ref})
+        for (auto& value : *curve)
+            value += 30.0f;
+
+    int frame = 0, steps = 0;
+    target.measure (state,
+                    [&]
+                    {
+                        const auto& curves = (++frame & 1) != 0 ? loud : quiet;
+                        const float top = scene.view.getTopDb();
+                        scene.view.setCurves (&curves.mix, &curves.ref, &curves.diff, curves.eq, true);
+                        steps += scene.view.getTopDb() != top ? 1 : 0;
+                        repaintViewArea (scene.window, target.g);
+                    });
+    state.counters["stepShare"] = (double) steps / juce::jmax (1, frame);
+}
+BENCHMARK (BM_SpectrumViewRepaintAfterAScaleStep)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);

@@ -146,6 +146,19 @@ void AurelithEditor::setUpViewControls()
     resetButton.onClick = [this] { audioProcessor.resetAnalysis(); };
 
     addChildComponent (dynamicsView);
+    // Only the background layer lies beneath the pages, so each page keeps a copy of it and
+    // repaints without the editor, and none draws the background's gradient again.
+    const auto backgroundBeneath = [this] (const juce::Component& pageView)
+    {
+        return [this, &pageView] (juce::Graphics& g)
+        {
+            const juce::Graphics::ScopedSaveState state (g);
+            g.addTransform (juce::AffineTransform::translation ((float) -pageView.getX(), (float) -pageView.getY()));
+            drawStaticLayer (g);
+        };
+    };
+    spectrumView.setBackdrop (backgroundBeneath (spectrumView));
+    dynamicsView.setBackdrop (backgroundBeneath (dynamicsView));
 
     setUpSegment (spectrumTab, juce::Button::ConnectedOnRight, Palette::accentOrange);
     setUpSegment (dynamicsTab, juce::Button::ConnectedOnLeft, Palette::accentOrange);

@@ -71,6 +71,13 @@ void drawPlotPanelFrame (juce::Graphics& g, juce::Rectangle<float> area, juce::R
 
 DynamicsView::~DynamicsView() = default;
 
+void DynamicsView::setBackdrop (std::function<void (juce::Graphics&)> paintBeneath)
+{
+    paintBackdrop = std::move (paintBeneath);
+    setOpaque (paintBackdrop != nullptr);
+    repaint();
+}
+
 void DynamicsView::setData (const DynamicsResult& mix, const DynamicsResult* reference, float newRefOffsetDb,
                             double newPlayheadSeconds, int newLanguage)
 {
@@ -119,7 +126,11 @@ const std::vector<float>* DynamicsView::shownReferenceTimeline() const noexcept
 
 void DynamicsView::paint (juce::Graphics& g)
 {
-    // No background: the editor's shows through.
+    // The backdrop is itself a cached image (the editor's background layer): copied straight
+    // from there, with no image of the view's own in between.
+    if (paintBackdrop != nullptr)
+        paintBackdrop (g);
+
     const auto layout = layoutDynamicsView ((float) getWidth(), (float) getHeight());
     scale = layout.scale;
 

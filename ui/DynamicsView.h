@@ -9,10 +9,13 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 // The dynamics page: five metric cards comparing mix and reference, a comparison strip, the
 // short-term loudness timeline and the loudness distribution. The view paints from copies of
 // the two records that the editor hands over with setData, so it takes no lock and reads
-// nothing else. Message thread only.
+// nothing else. Given a backdrop, the view is opaque: it draws what its parent shows beneath it
+// itself, so a repaint of it does not repaint the parent. Message thread only.
 class DynamicsView : public juce::Component
 {
 public:
@@ -23,6 +26,11 @@ public:
     // not shown) and the three display values, then repaints. Message thread; allocates.
     void setData (const DynamicsResult& mix, const DynamicsResult* reference, float refOffsetDb, double playheadSeconds,
                   int language);
+
+    // What the parent paints beneath the view, drawn in the view's coordinates on every paint,
+    // so it should be cheap (the editor's cached background layer). With a backdrop the view is
+    // opaque; without one (null) it draws no background and the parent's shows through.
+    void setBackdrop (std::function<void (juce::Graphics&)> paintBeneath);
 
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
@@ -119,6 +127,8 @@ private:
     // texts cost more to draw than the copy.
     DynamicsLayerImage cardsLayer;
     juce::String cardsImageKey;
+
+    std::function<void (juce::Graphics&)> paintBackdrop;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DynamicsView)
 };

@@ -2,6 +2,7 @@
 
 #include "ui/EditorLayout.h"
 #include "ui/Fonts.h"
+#include "ui/GradientImageFill.h"
 #include "ui/Palette.h"
 #include "ui/SpectrumFormatters.h"
 #include "ui/UiText.h"
@@ -124,8 +125,15 @@ void AurelithEditor::drawStaticLayer (juce::Graphics& g)
         staticLayerKey = key;
         staticLayer = juce::Image (juce::Image::RGB, juce::jmax (1, juce::roundToInt ((float) getWidth() * scale)),
                                    juce::jmax (1, juce::roundToInt ((float) getHeight() * scale)), false);
+        // The gradient straight into the image's pixels where that gives JUCE's pixels; through
+        // the renderer otherwise (a fractional scale whose image is a part-pixel larger).
+        const auto bounds = getLocalBounds().toFloat();
+        const bool filled = fillImageWithLinearGradient (staticLayer, backgroundGradient (bounds), bounds,
+                                                         juce::AffineTransform::scale (scale));
         juce::Graphics layer (staticLayer);
         layer.addTransform (juce::AffineTransform::scale (scale));
+        if (! filled)
+            fillBackgroundGradient (layer, bounds);
         paintStaticLayer (layer);
     }
 
@@ -134,7 +142,6 @@ void AurelithEditor::drawStaticLayer (juce::Graphics& g)
 
 void AurelithEditor::paintStaticLayer (juce::Graphics& g) const
 {
-    fillBackgroundGradient (g, getLocalBounds().toFloat());
     drawPanel (g, sidePanelArea.toFloat(), panelCorner);
 
     if (page != 0)

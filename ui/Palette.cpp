@@ -6,12 +6,17 @@ juce::Colour bandColour (int index) noexcept
     return Palette::bandColours[(size_t) juce::jlimit (0, last, index)];
 }
 
-void fillBackgroundGradient (juce::Graphics& g, juce::Rectangle<float> area)
+juce::ColourGradient backgroundGradient (juce::Rectangle<float> area)
 {
     juce::ColourGradient gradient (juce::Colour (0xff15292b), area.getTopLeft(), juce::Colour (0xff7150c0),
                                    area.getBottomRight(), false);
     gradient.addColour (0.55, juce::Colour (0xff3a7185));
-    g.setGradientFill (gradient);
+    return gradient;
+}
+
+void fillBackgroundGradient (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    g.setGradientFill (backgroundGradient (area));
     g.fillRect (area);
 }
 

@@ -45,7 +45,9 @@ inline const juce::Colour thumbRing{0xff0b1216};
 // The band's colour, the index clamped to 0..6. Any thread.
 juce::Colour bandColour (int index) noexcept;
 
-// Fills area with the window's diagonal gradient (top-left to bottom-right). Message thread.
+// The window's diagonal gradient over area (top-left to bottom-right), and a fill of area with
+// it. Message thread.
+juce::ColourGradient backgroundGradient (juce::Rectangle<float> area);
 void fillBackgroundGradient (juce::Graphics& g, juce::Rectangle<float> area);
 
 // The rounded frame around every area of the window: a translucent fill and a 1 px outline

@@ -32,6 +32,11 @@ public:
     void setCurves (const std::vector<float>* mix, const std::vector<float>* ref, const std::vector<float>* diff,
                     const std::vector<float>& eq, bool eqOn);
 
+    // What the parent paints beneath the view, drawn in the view's coordinates; it must change
+    // only with the parent's size and the view's place in it. Null (the default): the view
+    // draws the window's background gradient over the parent's bounds itself.
+    void setBackdrop (std::function<void (juce::Graphics&)> paintBeneath);
+
     // The caption of the difference plot, in the editor's language.
     void setTitle (const juce::String& text);
 
@@ -103,24 +108,28 @@ public:
 private:
     // What does not change between frames (the window's background under the view, panel,
     // grids, scales, labels, caption), drawn once at the paint's pixel scale and redrawn only
-    // when one of the inputs below changes.
-    struct StaticLayerKey
+    // when one of the inputs below changes. The spectrum's dB scale is the only part that
+    // follows topDb, which steps while a curve rises: the rest is kept in a base image of its
+    // own, so a new topDb costs a copy of that image and the scale's few lines and labels.
+    struct BaseLayerKey
     {
         int width = -1, height = -1;
         float scale = 0.0f;
-        float topDb = 0.0f;
         juce::String title;
         juce::Rectangle<int> backdrop; // the parent's bounds in the view's coordinates; empty without a parent
 
-        bool operator== (const StaticLayerKey& other) const noexcept
+        bool operator== (const BaseLayerKey& other) const noexcept
         {
-            return width == other.width && height == other.height && scale == other.scale && topDb == other.topDb &&
-                   title == other.title && backdrop == other.backdrop;
+            return width == other.width && height == other.height && scale == other.scale && title == other.title &&
+                   backdrop == other.backdrop;
         }
     };
 
-    juce::Image staticLayer;
-    StaticLayerKey staticLayerKey;
+    std::function<void (juce::Graphics&)> paintBackdrop;
+    juce::Image baseLayer;
+    BaseLayerKey baseLayerKey;
+    juce::Image staticLayer; // the base layer with the dB scale of staticLayerTopDb
+    float staticLayerTopDb = 0.0f;
 
     juce::RangedAudioParameter* findBandParameter (int band, const char* suffix) const;
     void beginBandGestures (int band);
@@ -128,6 +137,8 @@ private:
 
     void drawStaticLayer (juce::Graphics& g);
     void paintStaticLayer (juce::Graphics& g) const;
+    void paintBaseLayer (juce::Graphics& g) const;
+    void paintSpectrumScale (juce::Graphics& g) const;
     void paintCurves (juce::Graphics& g) const;
     void paintPoints (juce::Graphics& g) const;
     void paintLegend (juce::Graphics& g) const;

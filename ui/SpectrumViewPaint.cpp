@@ -2,6 +2,7 @@
 
 #include "analysis/EqBandTable.h"
 #include "ui/Fonts.h"
+#include "ui/GradientImageFill.h"
 #include "ui/Palette.h"
 #include "ui/SpectrumFormatters.h"
 #include "ui/SpectrumReadout.h"
@@ -91,6 +92,13 @@ void SpectrumView::paint (juce::Graphics& g)
 }
 
 //==============================================================================
+void SpectrumView::setBackdrop (std::function<void (juce::Graphics&)> paintBeneath)
+{
+    paintBackdrop = std::move (paintBeneath);
+    baseLayer = {};
+    repaint();
+}
+
 // The window's background under the view, the panel, both grids, the scales and the caption
 // change only with the size, the pixel scale, topDb and the caption's language, so they are drawn
 // once into an image and blitted on every later frame. They lie outside the main plot's clip and
@@ -105,30 +113,65 @@ void SpectrumView::drawStaticLayer (juce::Graphics& g)
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const auto* parent = getParentComponent();
     const auto backdrop = parent != nullptr ? getLocalArea (parent, parent->getLocalBounds()) : juce::Rectangle<int>();
-    const StaticLayerKey key{getWidth(), getHeight(), scale, topDb, title, backdrop};
+    const BaseLayerKey key{getWidth(), getHeight(), scale, title, backdrop};
+
+    const auto drawBackdrop = [this, &key] (juce::Graphics& target)
+    {
+        if (key.backdrop.isEmpty())
+            return;
+        if (paintBackdrop != nullptr)
+            paintBackdrop (target);
+        else
+            fillBackgroundGradient (target, key.backdrop.toFloat());
+    };
 
     // At a fractional pixel scale (125 %, 150 % displays) the image could only be placed with
     // resampling, which would blur the grid and the labels: draw them directly then.
     if (scale != std::floor (scale))
     {
+        baseLayer = {};
         staticLayer = {};
-        if (! key.backdrop.isEmpty())
-            fillBackgroundGradient (g, key.backdrop.toFloat());
+        drawBackdrop (g);
         paintStaticLayer (g);
         return;
     }
 
-    if (! staticLayer.isValid() || ! (key == staticLayerKey))
+    const auto newImage = [&key, scale]
     {
-        staticLayer = juce::Image (key.backdrop.isEmpty() ? juce::Image::ARGB : juce::Image::RGB,
-                                   juce::jmax (1, (int) std::ceil ((float) getWidth() * scale)),
-                                   juce::jmax (1, (int) std::ceil ((float) getHeight() * scale)), true);
-        juce::Graphics layer (staticLayer);
+        return juce::Image (key.backdrop.isEmpty() ? juce::Image::ARGB : juce::Image::RGB,
+                            juce::jmax (1, (int) std::ceil ((float) key.width * scale)),
+                            juce::jmax (1, (int) std::ceil ((float) key.height * scale)), true);
+    };
+
+    const bool baseChanged = ! baseLayer.isValid() || ! (key == baseLayerKey);
+    if (baseChanged)
+    {
+        baseLayer = newImage();
+        staticLayer = newImage();
+        // Without the parent's own backdrop, the gradient goes straight into the pixels where
+        // that gives the renderer's pixels.
+        const bool filled = paintBackdrop == nullptr && ! key.backdrop.isEmpty() &&
+                            fillImageWithLinearGradient (baseLayer, backgroundGradient (key.backdrop.toFloat()),
+                                                         key.backdrop.toFloat(), juce::AffineTransform::scale (scale));
+        juce::Graphics layer (baseLayer);
         layer.addTransform (juce::AffineTransform::scale (scale));
-        if (! key.backdrop.isEmpty())
-            fillBackgroundGradient (layer, key.backdrop.toFloat());
-        paintStaticLayer (layer);
-        staticLayerKey = key;
+        if (! filled)
+            drawBackdrop (layer);
+        paintBaseLayer (layer);
+        baseLayerKey = key;
+    }
+
+    if (baseChanged || staticLayerTopDb != topDb)
+    {
+        // Without a backdrop the images have transparent pixels, which would let the old scale
+        // show through the copy.
+        if (staticLayer.hasAlphaChannel())
+            staticLayer.clear (staticLayer.getBounds());
+        juce::Graphics layer (staticLayer);
+        layer.drawImageAt (baseLayer, 0, 0);
+        layer.addTransform (juce::AffineTransform::scale (scale));
+        paintSpectrumScale (layer);
+        staticLayerTopDb = topDb;
     }
 
     juce::Graphics::ScopedSaveState state (g);
@@ -136,15 +179,18 @@ void SpectrumView::drawStaticLayer (juce::Graphics& g)
     g.drawImageAt (staticLayer, 0, 0);
 }
 
+// The spectrum's dB scale shares no pixel with the parts of the base layer drawn after it in
+// paintStaticLayer (the EQ scale lies right of the plot, the difference plot and its caption
+// below the frequency labels), so drawing it over the finished base layer gives the same picture.
 void SpectrumView::paintStaticLayer (juce::Graphics& g) const
 {
+    paintBaseLayer (g);
+    paintSpectrumScale (g);
+}
+
+void SpectrumView::paintSpectrumScale (juce::Graphics& g) const
+{
     const auto main = getMainPlotArea();
-    const auto diff = getDifferencePlotArea();
-
-    drawPanel (g, getLocalBounds().toFloat(), panelCorner);
-    drawGrid (g, main, true);
-
-    // Spectrum dB scale.
     g.setFont (makeFont (13.0f));
     const float bottomDb = topDb - spectrumRangeDb;
     float levels[SpectrumScales::maxSpectrumScaleLines];
@@ -160,6 +206,15 @@ void SpectrumView::paintStaticLayer (juce::Graphics& g) const
                     juce::Rectangle<float> (main.getX() - 40.0f, y - 8.0f, 36.0f, 16.0f),
                     juce::Justification::centredRight, true);
     }
+}
+
+void SpectrumView::paintBaseLayer (juce::Graphics& g) const
+{
+    const auto main = getMainPlotArea();
+    const auto diff = getDifferencePlotArea();
+
+    drawPanel (g, getLocalBounds().toFloat(), panelCorner);
+    drawGrid (g, main, true);
 
     // EQ gain scale, right of the main plot.
     g.setFont (makeFont (12.0f));

@@ -92,3 +92,62 @@ TEST_F (EditorTest, TheWholeWindowRendersOnBothPagesInBothLanguages)
         }
     }
 }
+
+// The pages are opaque and draw the editor's background beneath them from its cached layer:
+// the window must look as when the editor painted beneath a see-through dynamics page and the
+// spectrum view drew the background gradient itself, at whole and fractional pixel scales, and
+// after resizes (the layers are redrawn). A failure reports the largest channel difference, which
+// tells a rounding difference from a misplaced copy.
+TEST_F (EditorTest, PagesDrawTheWindowBackgroundBeneathThemAsTheEditorDoes)
+{
+    analyseMix (6.0);
+    loadGeneratedReference();
+    auto fromLayer = openEditor();
+    auto selfDrawn = openEditor();
+    selfDrawn->dynamicsView.setBackdrop (nullptr);
+    selfDrawn->spectrumView.setBackdrop (nullptr);
+    EXPECT_TRUE (fromLayer->dynamicsView.isOpaque());
+    EXPECT_FALSE (selfDrawn->dynamicsView.isOpaque());
+
+    const auto width = fromLayer->getWidth(), height = fromLayer->getHeight();
+    const struct
+    {
+        int page, width, height;
+        float scale;
+    } cases[] = {{1, width, height, 1.0f},
+                 {1, width, height, 2.0f},
+                 {1, width + 200, height + 120, 2.0f},
+                 {1, width + 200, height + 120, 1.5f},
+                 {1, width + 201, height + 120, 1.0f},
+                 {1, width, height, 1.0f},
+                 {0, width, height, 1.0f},
+                 {0, width, height, 2.0f},
+                 {0, width + 200, height + 120, 1.5f},
+                 {0, width, height, 1.0f}};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.page) + ": " + juce::String (c.width) + "x" + juce::String (c.height) + " at " +
+                      juce::String (c.scale));
+        const auto render = [&c] (AurelithEditor& editor)
+        {
+            editor.setPage (c.page);
+            for (int tick = 0; tick < AurelithEditor::dynamicsRefreshEveryTicks; ++tick)
+                editor.timerCallback();
+            editor.setSize (c.width, c.height);
+            return editor.createComponentSnapshot (editor.getLocalBounds(), true, c.scale)
+                .convertedToFormat (juce::Image::ARGB);
+        };
+        const auto drawn = render (*fromLayer), expected = render (*selfDrawn);
+        int differing = 0, largest = 0;
+        for (int y = 0; y < expected.getHeight(); ++y)
+            for (int x = 0; x < expected.getWidth(); ++x)
+            {
+                const auto a = drawn.getPixelAt (x, y), b = expected.getPixelAt (x, y);
+                differing += a != b ? 1 : 0;
+                for (const int d : {a.getRed() - b.getRed(), a.getGreen() - b.getGreen(), a.getBlue() - b.getBlue()})
+                    largest = std::max (largest, std::abs (d));
+            }
+        EXPECT_EQ (differing, 0) << "largest channel difference " << largest;
+    }
+}

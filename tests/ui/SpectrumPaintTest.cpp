@@ -5,6 +5,7 @@
 #include "ui/Palette.h"
 #include "ui/SpectrumScales.h"
 
+#include <functional>
 #include <limits>
 
 namespace
@@ -431,6 +432,69 @@ TEST_F (SpectrumPaintTest, InsideTheWindowTheViewDrawsTheWindowBackgroundBeneath
     // Inside, the panel lies over that background.
     EXPECT_PIXEL (withView, 14 + 30, 128 + 100,
                   background.getPixelAt (14 + 30, 128 + 100).overlaidWith (Palette::panelFill));
+
+    window.removeChildComponent (&view);
+}
+
+// The cached layers redraw only what changed: after each change the view in the window draws
+// exactly what a view that never drew before draws, at whole and fractional pixel scales.
+TEST_F (SpectrumPaintTest, CachedLayersDrawWhatAFreshViewDraws)
+{
+    // The editor's window at its default size, painting its background gradient.
+    struct Window : juce::Component
+    {
+        Window() { setBounds (0, 0, 1300, 880); }
+        void paint (juce::Graphics& g) override { fillBackgroundGradient (g, getLocalBounds().toFloat()); }
+    } window, freshWindow;
+    window.addAndMakeVisible (view);
+    view.setBounds (14, 128, viewWidth, viewHeight);
+
+    const auto quiet = flat (-40.0f), loud = flat (-10.0f);
+    const std::vector<float>* shown = nullptr;
+    const auto show = [&] (const std::vector<float>& mix)
+    {
+        shown = &mix;
+        setCurves (shown, nullptr, nullptr);
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void()> change;
+    } changes[] = {
+        {"first", [&] { show (quiet); }},
+        {"scale up", [&] { show (loud); }},
+        {"scale down", [&] { show (quiet); }},
+        {"caption", [&] { view.setTitle (juce::String::fromUTF8 ("ความต่าง")); }},
+        {"scale up after the caption", [&] { show (loud); }},
+        {"size", [&] { view.setBounds (14, 128, viewWidth - 41, viewHeight - 30); }},
+        {"scale down after the size", [&] { show (quiet); }},
+        {"size back", [&] { view.setBounds (14, 128, viewWidth, viewHeight); }},
+    };
+
+    for (const float scale : {1.0f, 2.0f, 1.5f})
+    {
+        for (const auto& c : changes)
+        {
+            SCOPED_TRACE (juce::String (c.name) + " at " + juce::String (scale));
+            c.change();
+            const auto drawn = window.createComponentSnapshot (view.getBounds(), true, scale);
+
+            SpectrumView fresh{processor.parameters};
+            freshWindow.addAndMakeVisible (fresh);
+            fresh.setBounds (view.getBounds());
+            fresh.setTitle (view.getTitle());
+            fresh.setCurves (shown, nullptr, nullptr, eq, true);
+            const auto expected = freshWindow.createComponentSnapshot (view.getBounds(), true, scale);
+            freshWindow.removeChildComponent (&fresh);
+
+            ASSERT_EQ (drawn.getBounds(), expected.getBounds());
+            int differing = 0;
+            for (int y = 0; y < expected.getHeight(); ++y)
+                for (int x = 0; x < expected.getWidth(); ++x)
+                    differing += drawn.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+            EXPECT_EQ (differing, 0);
+        }
+    }
 
     window.removeChildComponent (&view);
 }
