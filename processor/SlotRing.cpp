@@ -1,8 +1,6 @@
 #include "processor/SlotRing.h"
 
-SlotRing::SlotRing (int slotCount) : numSlots (juce::jmax (1, slotCount))
-{
-}
+SlotRing::SlotRing (int slotCount) : numSlots (juce::jmax (1, slotCount)) {}
 
 int SlotRing::acquireFree()
 {

@@ -43,10 +43,10 @@ private:
 
     std::mutex lock;
     std::condition_variable changed;
-    int firstFilled = 0;   // the slot the consumer takes next; under lock
-    int filledCount = 0;   // queued slots, and the one the consumer holds; under lock
-    bool stopped = false;  // under lock
-    bool closed = false;   // under lock
+    int firstFilled = 0;        // the slot the consumer takes next; under lock
+    int filledCount = 0;        // queued slots, and the one the consumer holds; under lock
+    bool stopped = false;       // under lock
+    bool closed = false;        // under lock
     bool consumerHolds = false; // the consumer holds the first filled slot; under lock
 
     JUCE_DECLARE_NON_COPYABLE (SlotRing)

@@ -95,13 +95,14 @@ TEST (BackgroundDecoder, ChunksEqualReadingInPlace)
     const std::vector<Case> cases = {
         {"a file of whole chunks ends with an empty one",
          writeWithJuce (wav, "whole.wav", stereoNoise (3 * chunkFrames), 44100.0, 24), 1 << 30},
-        {"a file ending inside a chunk", writeWithJuce (flac, "part.flac", stereoNoise (5 * chunkFrames + 77), 44100.0, 16),
-         1 << 30},
+        {"a file ending inside a chunk",
+         writeWithJuce (flac, "part.flac", stereoNoise (5 * chunkFrames + 77), 44100.0, 16), 1 << 30},
         {"a file shorter than one chunk", writeWithJuce (wav, "short.wav", stereoNoise (100), 48000.0, 16), 1 << 30},
-        {"reading stops at the position limit", writeWithJuce (wav, "limit.wav", stereoNoise (9 * chunkFrames), 44100.0, 32),
-         2 * chunkFrames + 5},
+        {"reading stops at the position limit",
+         writeWithJuce (wav, "limit.wav", stereoNoise (9 * chunkFrames), 44100.0, 32), 2 * chunkFrames + 5},
         {"a mono file fills both channels",
-         writeWithJuce (wav, "mono.wav", {TestSignals::whiteNoise (2 * chunkFrames + 3, 0.5, 23)}, 44100.0, 16), 1 << 30},
+         writeWithJuce (wav, "mono.wav", {TestSignals::whiteNoise (2 * chunkFrames + 3, 0.5, 23)}, 44100.0, 16),
+         1 << 30},
     };
 
     for (const auto& c : cases)
