@@ -35,7 +35,7 @@ if [[ $force == 0 && -f "$stamp" ]]; then
     exit 0
 fi
 
-for tool in ${triple}-gcc-posix ${triple}-g++-posix cmake apt-get dpkg-source nasm; do
+for tool in ${triple}-gcc-posix ${triple}-g++-posix cmake make apt-get dpkg-source nasm; do
     if ! command -v "$tool" > /dev/null; then
         echo "error: $tool is missing; install the packages in scripts/packages-windows.txt" >&2
         exit 1
