@@ -15,12 +15,7 @@ BackgroundMeasurer::BackgroundMeasurer (DynamicsAnalyser& dynamicsToUse, Spectru
 
 BackgroundMeasurer::~BackgroundMeasurer()
 {
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-        stopping = true;
-    }
-
-    changed.notify_all();
+    ring.stop();
 
     if (thread.joinable())
         thread.join();
@@ -31,35 +26,22 @@ void BackgroundMeasurer::push (const float* left, const float* right, int count)
     if (count <= 0)
         return;
 
-    int index = 0;
-    {
-        std::unique_lock<std::mutex> guard (lock);
-        changed.wait (guard, [this] { return filledCount < numSlots; });
-        index = (firstFilled + filledCount) % numSlots;
-    }
+    const int index = ring.acquireFree();
 
-    // The slot is the producer's until it is counted as filled.
+    if (index < 0)
+        return;
+
+    // The slot is the producer's until it is published.
     auto& slot = slots[index];
     slot.channels[0].assign (left, left + count);
     slot.channels[1].assign (right, right + count);
     slot.count = count;
-
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-        ++filledCount;
-    }
-
-    changed.notify_all();
+    ring.publish();
 }
 
 void BackgroundMeasurer::finish()
 {
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-        draining = true;
-    }
-
-    changed.notify_all();
+    ring.close();
 
     if (thread.joinable())
         thread.join();
@@ -70,21 +52,11 @@ void BackgroundMeasurer::finish()
 
 void BackgroundMeasurer::run()
 {
-    for (;;)
+    // Ends when stopped, or when drained after finish.
+    for (int index; (index = ring.acquireFilled()) >= 0; ring.release())
     {
-        int index = 0;
-        {
-            std::unique_lock<std::mutex> guard (lock);
-            changed.wait (guard, [this] { return stopping || filledCount > 0 || draining; });
-
-            if (stopping || filledCount == 0)
-                return; // stopped, or drained after finish
-
-            index = firstFilled;
-        }
-
-        // The slot is this thread's until it is handed back. After a failure the chunks are
-        // still taken, so the producer never waits for a slot that no one empties.
+        // The slot is this thread's until it is released. After a failure the chunks are still
+        // taken, so the producer never waits for a slot that no one empties.
         const auto& slot = slots[index];
 
         if (error == nullptr)
@@ -96,17 +68,8 @@ void BackgroundMeasurer::run()
             }
             catch (...)
             {
-                const std::lock_guard<std::mutex> guard (lock);
                 error = std::current_exception();
             }
         }
-
-        {
-            const std::lock_guard<std::mutex> guard (lock);
-            firstFilled = (firstFilled + 1) % numSlots;
-            --filledCount;
-        }
-
-        changed.notify_all();
     }
 }

@@ -2,10 +2,9 @@
 
 #include "analysis/DynamicsAnalyser.h"
 #include "analysis/SpectrumAnalyser.h"
+#include "processor/SlotRing.h"
 
-#include <condition_variable>
 #include <exception>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -56,14 +55,10 @@ private:
     SpectrumAnalyser& spectrum;
 
     Slot slots[numSlots];
+    SlotRing ring{numSlots};
 
-    std::mutex lock;
-    std::condition_variable changed;
-    int firstFilled = 0;      // the slot the measuring thread takes next; under lock
-    int filledCount = 0;      // slots waiting to be measured; under lock
-    bool stopping = false;    // set by finish or the destructor; under lock
-    bool draining = false;    // finish: measure what is queued, then stop; under lock
-    std::exception_ptr error; // what the measurement threw; under lock
+    // What the measurement threw: written by the measuring thread, read once it has been joined.
+    std::exception_ptr error;
 
     std::thread thread;
 

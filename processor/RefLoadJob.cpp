@@ -6,6 +6,7 @@
 #include "analysis/SpectrumCurve.h"
 #include "platform/Platform.h"
 #include "processor/AurelithProcessor.h"
+#include "processor/BackgroundDecoder.h"
 #include "processor/BackgroundMeasurer.h"
 #include "processor/DecodedReferenceFiles.h"
 #include "processor/ReferenceAdmission.h"
@@ -65,8 +66,6 @@ struct RefLoadJob::LoadState
     double ratio = 1.0;           // file rate / target rate: input samples per output sample
     juce::int64 targetLength = 0; // floor (decoded frames / ratio), growing as decoding goes on
     juce::int64 writtenCount = 0;
-
-    juce::AudioBuffer<float> chunk{2, chunkFrames};
 
     PolyphaseResampler resamplers[2];
     bool polyphase = false;
@@ -248,9 +247,14 @@ bool RefLoadJob::decodeAndConvert (LoadState& load, juce::String& errorText)
     // One frame past the limit is enough to know a file is too long, whatever its header said.
     const auto limitFrames = ReferenceAdmission::maxFrames (load.fileRate);
 
+    // Decoding runs a chunk or two ahead on a thread of its own; leaving this function, for
+    // whatever reason, stops it before anything else touches the source.
+    BackgroundDecoder decoder (*load.source, chunkFrames, limitFrames + 1);
+
     for (;;)
     {
-        const int held = load.source->readNext (load.chunk, chunkFrames, limitFrames + 1);
+        const int held = decoder.next();
+        const auto& chunk = decoder.getChunk();
 
         if (held < 0)
         {
@@ -269,7 +273,7 @@ bool RefLoadJob::decodeAndConvert (LoadState& load, juce::String& errorText)
         load.targetLength =
             load.sameRate ? load.decodedFrames : (juce::int64) std::floor ((double) load.decodedFrames / load.ratio);
 
-        if (held > 0 && ! convertChunk (load, load.chunk.getReadPointer (0), load.chunk.getReadPointer (1), held))
+        if (held > 0 && ! convertChunk (load, chunk.getReadPointer (0), chunk.getReadPointer (1), held))
             return false;
 
         if (load.writeFailed)

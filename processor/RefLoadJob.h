@@ -11,8 +11,9 @@ class AurelithProcessor;
 // One background load of a reference file: decodes it with the first of JUCE's basic formats that
 // reads it, brings it to the host's rate, writes it as a two-channel float WAV into the private
 // decoded-reference folder while measuring exactly the written samples, and hands the finished
-// track to the processor. Runs on the processor's one pool thread, which decodes, converts and
-// writes while a thread of the load's own measures what was written; the pool deletes it.
+// track to the processor. Runs on the processor's one pool thread, which converts and writes
+// while two threads of the load's own decode the next chunks and measure what was written; the
+// pool deletes it.
 //
 // Everything the job uses from the processor (the result step and the streaming thread) is
 // touched inside runJob only, never by the destructor: the pool deletes a finished job after it

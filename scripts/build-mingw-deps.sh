@@ -3,7 +3,7 @@
 # system (libpng, libjpeg-turbo, FLAC, Ogg, Vorbis) from Debian's own source
 # packages. Debian ships no MinGW builds of them; zlib comes from
 # libz-mingw-w64-dev. Single-precision FFTW, which the spectrum analyser runs
-# on, comes the same way.
+# on, and libmpg123, which decodes MP3 references, come the same way.
 #
 # Usage: scripts/build-mingw-deps.sh [--force]
 #   AURELITH_MINGW_DEPS  install prefix (default ~/.cache/aurelith/mingw-deps)
@@ -35,7 +35,7 @@ if [[ $force == 0 && -f "$stamp" ]]; then
     exit 0
 fi
 
-for tool in ${triple}-gcc-posix ${triple}-g++-posix cmake apt-get dpkg-source nasm; do
+for tool in ${triple}-gcc-posix ${triple}-g++-posix cmake make apt-get dpkg-source nasm; do
     if ! command -v "$tool" > /dev/null; then
         echo "error: $tool is missing; install the packages in scripts/packages-windows.txt" >&2
         exit 1
@@ -152,6 +152,24 @@ private_apt apt-get -qq update || echo "warning: some source package lists could
 src="$work/src"
 mkdir -p "$src"
 
+# Fetches the files of one source package version one by one, each checked against the hash
+# that the archive's signed index gives, and unpacks them. An upstream signature (*.asc) that the
+# mirror does not carry is left out: apt-get source refuses the whole package for it, although
+# what gets built is checked by the index's hashes all the same.
+fetch_source_files() {
+    local package="$1" version="$2" dir="$3" uri name size hash
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    while read -r uri name size hash; do
+        uri="${uri//\'/}"
+        if ! /usr/lib/apt/apt-helper download-file "$uri" "$dir/$name" "$hash" >> "$dir.log" 2>&1; then
+            rm -f "$dir/$name"
+            [[ "$name" == *.asc ]] || return 1
+        fi
+    done < <(cd "$dir" && private_apt apt-get -qq source --print-uris "$package=$version")
+    (cd "$dir" && dpkg-source --no-check -x ./*.dsc >> "$dir.log" 2>&1)
+}
+
 # Fetches one source package, newest version first; a version missing from the
 # mirror (it happens for fresh security uploads) falls back to the next one.
 # Prints the unpacked folder.
@@ -168,7 +186,8 @@ fetch_source() {
         dir="$src/$package"
         rm -rf "$dir"
         mkdir -p "$dir"
-        if (cd "$dir" && private_apt apt-get -qq source "$package=$version" > "$dir.log" 2>&1); then
+        if (cd "$dir" && private_apt apt-get -qq source "$package=$version" > "$dir.log" 2>&1) \
+            || fetch_source_files "$package" "$version" "$dir"; then
             echo "$package $version" >> "$stage/versions.txt"
             find "$dir" -mindepth 1 -maxdepth 1 -type d | head -n 1
             return 0
@@ -240,6 +259,28 @@ cmake_build fftw "$fftw_src" \
     -DENABLE_FLOAT=ON -DENABLE_SSE=ON -DENABLE_SSE2=ON \
     -DENABLE_THREADS=OFF -DENABLE_OPENMP=OFF -DBUILD_TESTS=OFF
 
+# libmpg123 (the player and its output libraries are not needed), with its run-time choice of
+# SSE or AVX kernels. Its build is autotools'; the flags repeat cmake_build's.
+autotools_build() {
+    local name="$1" source="$2"
+    shift 2
+    echo "== building $name"
+    mkdir -p "$work/build-$name"
+    (cd "$work/build-$name" && "$source/configure" --host="$triple" --prefix="$stage" \
+        --enable-static --disable-shared \
+        CC="${triple}-gcc-posix" CFLAGS="-O2 -fno-stack-protector -U_FORTIFY_SOURCE" "$@" \
+        > "$work/$name-configure.log" 2>&1) \
+        || { tail -n 40 "$work/$name-configure.log" >&2; return 1; }
+    make -C "$work/build-$name" -j "$jobs" > "$work/$name-build.log" 2>&1 \
+        || { tail -n 40 "$work/$name-build.log" >&2; return 1; }
+    make -C "$work/build-$name" install > "$work/$name-install.log" 2>&1 \
+        || { tail -n 40 "$work/$name-install.log" >&2; return 1; }
+}
+
+mpg123_src="$(fetch_source mpg123)"
+autotools_build mpg123 "$mpg123_src" \
+    --disable-components --enable-libmpg123 --with-cpu=x86-64 --disable-modules
+
 # --- fix-ups for JUCE ---------------------------------------------------------
 
 # A static libFLAC must be declared as such, or FLAC/export.h marks every
@@ -297,7 +338,7 @@ done
 # CMake and *-config files must name the final prefix.
 grep -rlI --null -F "$stage" "$stage" | xargs -0 --no-run-if-empty sed -i "s|$stage|$prefix|g"
 
-for lib in libogg.a libvorbis.a libvorbisfile.a libvorbisenc.a libFLAC.a libpng16.a libjpeg.a libfftw3f.a; do
+for lib in libogg.a libvorbis.a libvorbisfile.a libvorbisenc.a libFLAC.a libpng16.a libjpeg.a libfftw3f.a libmpg123.a; do
     if [[ ! -f "$stage/lib/$lib" ]]; then
         echo "error: $lib was not installed" >&2
         exit 1
