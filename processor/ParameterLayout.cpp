@@ -58,14 +58,18 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
         const auto& defaults = eqBandDefaults[band];
         const juce::String prefix = "EQ " + juce::String (band + 1) + " ";
 
-        layout.add (std::make_unique<AudioParameterBool> (makeId (bandParameterId (band, "On")), prefix + "On", true));
+        layout.add (std::make_unique<AudioParameterBool> (makeId (bandParameterId (band, BandParameter::on)),
+                                                          prefix + bandParameterSuffix (BandParameter::on), true));
         layout.add (std::make_unique<AudioParameterFloat> (
-            makeId (bandParameterId (band, "Freq")), prefix + "Freq", makeSkewedRange (20.0f, 20000.0f, 0.1f, 1000.0f),
+            makeId (bandParameterId (band, BandParameter::frequency)),
+            prefix + bandParameterSuffix (BandParameter::frequency), makeSkewedRange (20.0f, 20000.0f, 0.1f, 1000.0f),
             defaults.frequencyHz, AudioParameterFloatAttributes().withLabel ("Hz")));
-        layout.add (std::make_unique<AudioParameterFloat> (makeId (bandParameterId (band, "Gain")), prefix + "Gain",
+        layout.add (std::make_unique<AudioParameterFloat> (makeId (bandParameterId (band, BandParameter::gain)),
+                                                           prefix + bandParameterSuffix (BandParameter::gain),
                                                            juce::NormalisableRange<float> (-18.0f, 18.0f, 0.1f), 0.0f,
                                                            AudioParameterFloatAttributes().withLabel ("dB")));
-        layout.add (std::make_unique<AudioParameterFloat> (makeId (bandParameterId (band, "Q")), prefix + "Q",
+        layout.add (std::make_unique<AudioParameterFloat> (makeId (bandParameterId (band, BandParameter::q)),
+                                                           prefix + bandParameterSuffix (BandParameter::q),
                                                            makeSkewedRange (0.1f, 10.0f, 0.01f, 1.0f), defaults.q));
     }
 

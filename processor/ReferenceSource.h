@@ -41,7 +41,6 @@ public:
 
     double getSampleRate() const noexcept { return sampleRate; }
     int getNumChannels() const noexcept { return numChannels; }
-    Kind getKind() const noexcept { return kind; }
 
     // The frames the file holds at most. When isLengthKnown() is false (an MP3) it is only the
     // decoder's estimate, and reading goes on until the stream ends or the frame count of its
@@ -55,9 +54,6 @@ public:
     // sample lies beyond DecodedSampleBound (a damaged file). Samples that are not finite
     // become 0. The buffer must hold numFrames. Does not allocate; the loading thread.
     int readNext (juce::AudioBuffer<float>& buffer, int numFrames, juce::int64 maxPosition);
-
-    // Frames read so far.
-    juce::int64 getPosition() const noexcept { return position; }
 
 private:
     ReferenceSource() = default;

@@ -102,7 +102,7 @@ void AurelithEditor::setUpReferenceControls()
     loadButton.onClick = [this] { openReferenceChooser(); };
 
     addAndMakeVisible (removeButton);
-    removeButton.setTooltip (getUiText (UiLanguage::english)[EditorModel::Text::removeReference]);
+    removeButton.setTooltip (getUiText (UiLanguage::english)[TextId::removeReference]);
     removeButton.onClick = [this] { audioProcessor.clearReference(); };
 
     for (auto* button : {&mixButton, &refButton})
@@ -115,7 +115,7 @@ void AurelithEditor::setUpReferenceControls()
     addAndMakeVisible (autoGainToggle);
     autoGainAttachment = std::make_unique<ButtonAttachment> (parameters, ParameterIds::autoGain, autoGainToggle);
 
-    setUpCaption (trimLabel, getUiText (UiLanguage::english)[EditorModel::Text::refTrim]);
+    setUpCaption (trimLabel, getUiText (UiLanguage::english)[TextId::refTrim]);
     addAndMakeVisible (trimLabel);
 
     trimSlider.setSliderStyle (juce::Slider::LinearHorizontal);
@@ -275,10 +275,13 @@ void AurelithEditor::selectBand (int band)
     bandOnAttachment.reset();
 
     auto& parameters = audioProcessor.parameters;
-    freqAttachment = std::make_unique<SliderAttachment> (parameters, bandParameterId (b, "Freq"), freqSlider);
-    gainAttachment = std::make_unique<SliderAttachment> (parameters, bandParameterId (b, "Gain"), gainSlider);
-    qAttachment = std::make_unique<SliderAttachment> (parameters, bandParameterId (b, "Q"), qSlider);
-    bandOnAttachment = std::make_unique<ButtonAttachment> (parameters, bandParameterId (b, "On"), bandOnToggle);
+    freqAttachment =
+        std::make_unique<SliderAttachment> (parameters, bandParameterId (b, BandParameter::frequency), freqSlider);
+    gainAttachment =
+        std::make_unique<SliderAttachment> (parameters, bandParameterId (b, BandParameter::gain), gainSlider);
+    qAttachment = std::make_unique<SliderAttachment> (parameters, bandParameterId (b, BandParameter::q), qSlider);
+    bandOnAttachment =
+        std::make_unique<ButtonAttachment> (parameters, bandParameterId (b, BandParameter::on), bandOnToggle);
 
     const auto& defaults = eqBandDefaults[b];
     gainSlider.setDoubleClickReturnValue (true, 0.0);
@@ -316,29 +319,29 @@ void AurelithEditor::applyLanguageTexts()
     englishButton.setToggleState (language == UiLanguage::english, juce::dontSendNotification);
     thaiButton.setToggleState (language == UiLanguage::thai, juce::dontSendNotification);
 
-    loadButton.setButtonText (t[Text::loadReference]);
-    removeButton.setTooltip (t[Text::removeReference]);
-    trimLabel.setText (t[Text::refTrim], juce::dontSendNotification);
-    resetButton.setButtonText (t[Text::resetAnalysis]);
+    loadButton.setButtonText (t[TextId::loadReference]);
+    removeButton.setTooltip (t[TextId::removeReference]);
+    trimLabel.setText (t[TextId::refTrim], juce::dontSendNotification);
+    resetButton.setButtonText (t[TextId::resetAnalysis]);
 
     // The boxes are re-selected without notification so the shown text follows the language
     // while the attachments see no change.
     const int modeId = modeBox.getSelectedId();
     const int tiltId = tiltBox.getSelectedId();
-    modeBox.changeItemText (1, t[Text::modeAverage]);
-    modeBox.changeItemText (2, t[Text::modeLive]);
-    tiltBox.changeItemText (1, t[Text::tiltNone]);
-    tiltBox.changeItemText (2, t[Text::tilt3]);
-    tiltBox.changeItemText (3, t[Text::tilt45]);
+    modeBox.changeItemText (1, t[TextId::modeAverage]);
+    modeBox.changeItemText (2, t[TextId::modeLive]);
+    tiltBox.changeItemText (1, t[TextId::tiltNone]);
+    tiltBox.changeItemText (2, t[TextId::tilt3]);
+    tiltBox.changeItemText (3, t[TextId::tilt45]);
     for (auto [box, id] : {std::pair (&modeBox, modeId), std::pair (&tiltBox, tiltId)})
     {
         box->setSelectedId (0, juce::dontSendNotification);
         box->setSelectedId (id, juce::dontSendNotification);
     }
 
-    spectrumView.setTitle (t[Text::differenceTitle]);
-    spectrumTab.setButtonText (t[Text::spectrumTab]);
-    dynamicsTab.setButtonText (t[Text::dynamicsTab]);
+    spectrumView.setTitle (t[TextId::differenceTitle]);
+    spectrumTab.setButtonText (t[TextId::spectrumTab]);
+    dynamicsTab.setButtonText (t[TextId::dynamicsTab]);
 
     resized();
     repaint();

@@ -30,7 +30,7 @@ constexpr float bandValueThresholdDb = 1.0f;
 
 const auto minusInfinity = -std::numeric_limits<double>::infinity();
 
-juce::String withValue (int language, int entry, const juce::String& value)
+juce::String withValue (int language, TextId entry, const juce::String& value)
 {
     return getUiText (language)[entry].replace ("%s", value);
 }
@@ -153,20 +153,20 @@ juce::String statusText (const juce::String& code, const juce::String& detail, i
     const auto& text = getUiText (language);
 
     if (code == StatusCodes::loading)
-        return withValue (language, Text::analysing, detail);
+        return withValue (language, TextId::analysing, detail);
     if (code == StatusCodes::loaded)
         return detail;
     if (code == StatusCodes::notFound)
-        return withValue (language, Text::fileNotFound, detail);
+        return withValue (language, TextId::fileNotFound, detail);
     if (code == StatusCodes::errOpen)
-        return withReason (text[Text::cannotOpen], detail, language);
+        return withReason (text[TextId::cannotOpen], detail, language);
     if (code == StatusCodes::errEmpty)
-        return withReason (text[Text::fileEmpty], detail, language);
+        return withReason (text[TextId::fileEmpty], detail, language);
     if (code == StatusCodes::errTooLong)
-        return withValue (language, Text::fileTooLong, detail);
+        return withValue (language, TextId::fileTooLong, detail);
     if (code == StatusCodes::noRef || code.isEmpty())
-        return text[Text::noReference];
-    return withValue (language, Text::otherError, code);
+        return text[TextId::noReference];
+    return withValue (language, TextId::otherError, code);
 }
 
 StatusLineKind statusLineKind (bool loading, const juce::String& referenceName, const juce::String& statusCode)
@@ -202,7 +202,7 @@ juce::String cutoffMessage (float cutoffHz, int language)
     if (! (cutoffHz > 0.0f && std::isfinite (cutoffHz)))
         return {};
 
-    return withValue (language, Text::cutoffWarning, juce::String (cutoffHz / 1000.0f, 1) + " kHz");
+    return withValue (language, TextId::cutoffWarning, juce::String (cutoffHz / 1000.0f, 1) + " kHz");
 }
 
 juce::String spectrumMessage (bool dragHover, bool hasReference, bool loadingReference, bool hasMixCurve, int language)
@@ -210,11 +210,11 @@ juce::String spectrumMessage (bool dragHover, bool hasReference, bool loadingRef
     const auto& text = getUiText (language);
 
     if (dragHover)
-        return text[Text::dropHint];
+        return text[TextId::dropHint];
     if (! hasReference && ! loadingReference)
-        return text[Text::loadHint];
+        return text[TextId::loadHint];
     if (! hasMixCurve)
-        return text[Text::playHint];
+        return text[TextId::playHint];
     return {};
 }
 } // namespace EditorModel

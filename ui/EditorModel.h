@@ -16,46 +16,6 @@ namespace EditorModel
 {
 constexpr int numBandRows = 7;
 
-// The entries of the text table that the editor shows.
-namespace Text
-{
-constexpr int loadReference = 0;
-constexpr int removeReference = 1;
-constexpr int chooserTitle = 2;
-constexpr int refTrim = 3;
-constexpr int modeAverage = 4;
-constexpr int modeLive = 5;
-constexpr int tiltNone = 6;
-constexpr int tilt3 = 7;
-constexpr int tilt45 = 8;
-constexpr int resetAnalysis = 9;
-constexpr int differenceTitle = 10;
-constexpr int dropHint = 11;
-constexpr int loadHint = 12;
-constexpr int playHint = 13;
-constexpr int referenceLabel = 14;
-constexpr int mixIntegrated = 15;
-constexpr int shortTerm = 16;
-constexpr int analysed = 17;
-constexpr int referenceIntegrated = 18;
-constexpr int playbackGain = 19;
-constexpr int manualTrim = 20;
-constexpr int autoMatched = 21;
-constexpr int autoWaiting = 22;
-constexpr int spectrumHelp = 23;
-constexpr int noReference = 24;
-constexpr int analysing = 25;
-constexpr int fileNotFound = 26;
-constexpr int cannotOpen = 27;
-constexpr int fileEmpty = 28;
-constexpr int fileTooLong = 29;
-constexpr int otherError = 30;
-constexpr int spectrumTab = 31;
-constexpr int dynamicsTab = 32;
-constexpr int dynamicsHelp = 58;
-constexpr int cutoffWarning = 59;
-} // namespace Text
-
 // The seven rows of the band table, SUB to AIR, with no values yet.
 std::array<BandRow, numBandRows> makeBandRows();
 

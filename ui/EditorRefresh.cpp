@@ -21,9 +21,9 @@ float AurelithEditor::parameterValue (const juce::String& parameterId) const
     return value != nullptr ? value->load() : 0.0f;
 }
 
-float AurelithEditor::bandValue (int band, const char* suffix) const
+float AurelithEditor::bandValue (int band, BandParameter parameter) const
 {
-    return parameterValue (bandParameterId (band, suffix));
+    return parameterValue (bandParameterId (band, parameter));
 }
 
 void AurelithEditor::timerCallback()
@@ -97,12 +97,12 @@ void AurelithEditor::computeEqCurve()
 
     for (int band = 0; band < numEqBands; ++band)
     {
-        const float gainDb = bandValue (band, "Gain");
-        if (! EditorModel::bandShapesCurve (bandValue (band, "On") > onThreshold, gainDb))
+        const float gainDb = bandValue (band, BandParameter::gain);
+        if (! EditorModel::bandShapesCurve (bandValue (band, BandParameter::on) > onThreshold, gainDb))
             continue;
 
-        const auto c =
-            makeEqCoefficients (eqBandType (band), bandValue (band, "Freq"), gainDb, bandValue (band, "Q"), rate);
+        const auto c = makeEqCoefficients (eqBandType (band), bandValue (band, BandParameter::frequency), gainDb,
+                                           bandValue (band, BandParameter::q), rate);
         EditorModel::addBandResponse (c, rate, frequencies, eqCurve);
     }
 }
@@ -189,8 +189,8 @@ void AurelithEditor::updateWidgetStates (const ReferenceTrack* ref, bool monitor
     // A band that changes the sound is tinted with its colour.
     for (int band = 0; band < numEqBands; ++band)
     {
-        const bool tinted =
-            EditorModel::bandButtonTinted (bandValue (band, "On") > onThreshold, bandValue (band, "Gain"));
+        const bool tinted = EditorModel::bandButtonTinted (bandValue (band, BandParameter::on) > onThreshold,
+                                                           bandValue (band, BandParameter::gain));
         const auto fill =
             tinted ? Palette::bandColours[(size_t) band].interpolatedWith (UiColours::controlFill, bandTintAmount)
                    : UiColours::controlFill;

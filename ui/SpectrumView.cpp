@@ -14,7 +14,7 @@ constexpr float minQ = 0.1f;
 constexpr float maxQ = 10.0f;
 
 // The three parameters a drag holds open, in the order their gestures begin and end.
-constexpr const char* dragSuffixes[] = {"Freq", "Gain", "On"};
+constexpr BandParameter dragParameters[] = {BandParameter::frequency, BandParameter::gain, BandParameter::on};
 } // namespace
 
 SpectrumView::SpectrumView (juce::AudioProcessorValueTreeState& parametersToUse)
@@ -89,8 +89,8 @@ float SpectrumView::xToFreq (float x, juce::Rectangle<float> area) const noexcep
 
 juce::Point<float> SpectrumView::getPointPosition (int band) const
 {
-    return {freqToX (getParameterValue (bandParameterId (band, "Freq")), getMainPlotArea()),
-            gainToY (getParameterValue (bandParameterId (band, "Gain")))};
+    return {freqToX (getParameterValue (bandParameterId (band, BandParameter::frequency)), getMainPlotArea()),
+            gainToY (getParameterValue (bandParameterId (band, BandParameter::gain)))};
 }
 
 int SpectrumView::hitTestPoint (juce::Point<float> position) const
@@ -124,22 +124,22 @@ void SpectrumView::setParameterValue (const juce::String& parameterId, float val
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
-juce::RangedAudioParameter* SpectrumView::findBandParameter (int band, const char* suffix) const
+juce::RangedAudioParameter* SpectrumView::findBandParameter (int band, BandParameter parameter) const
 {
-    return parameters.getParameter (bandParameterId (band, suffix));
+    return parameters.getParameter (bandParameterId (band, parameter));
 }
 
 void SpectrumView::beginBandGestures (int band)
 {
-    for (const auto* suffix : dragSuffixes)
-        if (auto* parameter = findBandParameter (band, suffix))
+    for (const auto member : dragParameters)
+        if (auto* parameter = findBandParameter (band, member))
             parameter->beginChangeGesture();
 }
 
 void SpectrumView::endBandGestures (int band)
 {
-    for (const auto* suffix : dragSuffixes)
-        if (auto* parameter = findBandParameter (band, suffix))
+    for (const auto member : dragParameters)
+        if (auto* parameter = findBandParameter (band, member))
             parameter->endChangeGesture();
 }
 
@@ -179,7 +179,7 @@ void SpectrumView::mouseDown (const juce::MouseEvent& e)
         onBandSelected (band);
 
     beginBandGestures (band);
-    setParameterValue (bandParameterId (band, "On"), 1.0f);
+    setParameterValue (bandParameterId (band, BandParameter::on), 1.0f);
 
     if (auto* eqOn = parameters.getParameter (ParameterIds::eqOn))
         if (eqOn->getValue() < 0.5f)
@@ -200,10 +200,10 @@ void SpectrumView::mouseDrag (const juce::MouseEvent& e)
     const float hz = SpectrumScales::xToFreq (e.position.x, main);
     float gainDb = SpectrumScales::yToGain (e.position.y, main);
 
-    setParameterValue (bandParameterId (dragIndex, "Freq"), hz);
+    setParameterValue (bandParameterId (dragIndex, BandParameter::frequency), hz);
     if (e.mods.isShiftDown())
-        gainDb = getParameterValue (bandParameterId (dragIndex, "Gain"));
-    setParameterValue (bandParameterId (dragIndex, "Gain"), gainDb);
+        gainDb = getParameterValue (bandParameterId (dragIndex, BandParameter::gain));
+    setParameterValue (bandParameterId (dragIndex, BandParameter::gain), gainDb);
 
     mousePosition = e.position;
     repaint();
@@ -223,7 +223,7 @@ void SpectrumView::mouseDoubleClick (const juce::MouseEvent& e)
     if (band < 0)
         return;
 
-    if (auto* gain = findBandParameter (band, "Gain"))
+    if (auto* gain = findBandParameter (band, BandParameter::gain))
     {
         // JUCE delivers the double-click after the second mouse-up, so normally no drag is open;
         // should the band's own drag still be open, its gesture already covers the write.
@@ -247,10 +247,10 @@ void SpectrumView::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseW
     // A delta that is infinite or not a number comes from a broken event, not the user: it
     // would otherwise reach the host as a Q of NaN or a jump to a limit.
     const float deltaY = std::isfinite (wheel.deltaY) ? wheel.deltaY : 0.0f;
-    const float q =
-        juce::jlimit (minQ, maxQ, getParameterValue (bandParameterId (band, "Q")) * std::exp (wheelQFactor * deltaY));
+    const float q = juce::jlimit (
+        minQ, maxQ, getParameterValue (bandParameterId (band, BandParameter::q)) * std::exp (wheelQFactor * deltaY));
 
-    if (auto* parameter = findBandParameter (band, "Q"))
+    if (auto* parameter = findBandParameter (band, BandParameter::q))
     {
         parameter->beginChangeGesture();
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (q));

@@ -312,7 +312,7 @@ void SpectrumView::paintPoints (juce::Graphics& g) const
     for (int band = 0; band < numEqBands; ++band)
     {
         const auto point = getPointPosition (band);
-        const bool on = getParameterValue (bandParameterId (band, "On")) > 0.5f;
+        const bool on = getParameterValue (bandParameterId (band, BandParameter::on)) > 0.5f;
         const auto colour = bandColour (band);
 
         float radius = 9.0f;
@@ -484,9 +484,9 @@ void SpectrumView::paintReadout (juce::Graphics& g) const
 
     if (band >= 0)
     {
-        text = SpectrumReadout::pointText (band, getParameterValue (bandParameterId (band, "Freq")),
-                                           getParameterValue (bandParameterId (band, "Gain")),
-                                           getParameterValue (bandParameterId (band, "Q")));
+        text = SpectrumReadout::pointText (band, getParameterValue (bandParameterId (band, BandParameter::frequency)),
+                                           getParameterValue (bandParameterId (band, BandParameter::gain)),
+                                           getParameterValue (bandParameterId (band, BandParameter::q)));
         anchorX = getPointPosition (band).x;
         colour = bandColour (band);
     }
