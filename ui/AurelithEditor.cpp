@@ -8,6 +8,7 @@
 #include "ui/SpectrumReadout.h"
 #include "ui/UiText.h"
 
+#include <iterator>
 #include <limits>
 
 namespace
@@ -20,9 +21,25 @@ constexpr float loadButtonFontSize = 16.0f;
 constexpr float bandTypeFontSize = 15.0f;
 constexpr int initialBand = 2;
 
-const juce::StringArray modeItems{"Average", "Live"};
-const juce::StringArray smoothingItems{"1/3 oct", "1/6 oct", "1/12 oct"};
-const juce::StringArray tiltItems{"Tilt 0", "Tilt 3 dB/oct", "Tilt 4.5 dB/oct"};
+// The texts the mode and tilt boxes show for their parameters' choices, in choice order.
+constexpr TextId modeTexts[] = {TextId::modeAverage, TextId::modeLive};
+constexpr TextId tiltTexts[] = {TextId::tiltNone, TextId::tilt3, TextId::tilt45};
+static_assert (std::size (modeTexts) == std::size (ParameterChoices::mode));
+static_assert (std::size (tiltTexts) == std::size (ParameterChoices::tilt));
+
+// Item IDs start at 1, as the combo-box attachments count them.
+template <size_t numItems> void setItemTexts (juce::ComboBox& box, const TextId (&texts)[numItems], const UiText& table)
+{
+    for (size_t i = 0; i < numItems; ++i)
+    {
+        const auto& text = table[texts[i]];
+        const int itemId = (int) i + 1;
+        if (box.indexOfItemId (itemId) < 0)
+            box.addItem (text, itemId);
+        else
+            box.changeItemText (itemId, text);
+    }
+}
 
 void setAccent (juce::Component& component, juce::Colour colour)
 {
@@ -133,9 +150,10 @@ void AurelithEditor::setUpViewControls()
 {
     auto& parameters = audioProcessor.parameters;
 
-    modeBox.addItemList (modeItems, 1);
-    smoothingBox.addItemList (smoothingItems, 1);
-    tiltBox.addItemList (tiltItems, 1);
+    const auto& english = getUiText (UiLanguage::english);
+    setItemTexts (modeBox, modeTexts, english);
+    smoothingBox.addItemList (ParameterChoices::asStringArray (ParameterChoices::smoothing), 1);
+    setItemTexts (tiltBox, tiltTexts, english);
     for (auto* box : {&modeBox, &smoothingBox, &tiltBox})
         addAndMakeVisible (*box);
     modeAttachment = std::make_unique<ComboBoxAttachment> (parameters, ParameterIds::mode, modeBox);
@@ -328,11 +346,8 @@ void AurelithEditor::applyLanguageTexts()
     // while the attachments see no change.
     const int modeId = modeBox.getSelectedId();
     const int tiltId = tiltBox.getSelectedId();
-    modeBox.changeItemText (1, t[TextId::modeAverage]);
-    modeBox.changeItemText (2, t[TextId::modeLive]);
-    tiltBox.changeItemText (1, t[TextId::tiltNone]);
-    tiltBox.changeItemText (2, t[TextId::tilt3]);
-    tiltBox.changeItemText (3, t[TextId::tilt45]);
+    setItemTexts (modeBox, modeTexts, t);
+    setItemTexts (tiltBox, tiltTexts, t);
     for (auto [box, id] : {std::pair (&modeBox, modeId), std::pair (&tiltBox, tiltId)})
     {
         box->setSelectedId (0, juce::dontSendNotification);

@@ -19,7 +19,8 @@ constexpr int numBandRows = 7;
 // The seven rows of the band table, SUB to AIR, with no values yet.
 std::array<BandRow, numBandRows> makeBandRows();
 
-// A choice parameter's raw value as an index: rounded to the nearest integer, clamped to 0..2.
+// A choice parameter's raw value as an index: rounded to the nearest integer, clamped to the
+// indices the choice parameters offer (0 to 2).
 int choiceIndex (float rawValue) noexcept;
 
 // Band width of the curves in octaves for the smoothing choice (1/3, 1/6, 1/12).

@@ -8,9 +8,7 @@
 
 namespace
 {
-constexpr int spectrumFftSize = 8192;
 constexpr double fallbackEqSampleRate = 48000.0;
-constexpr double analysedSecondsPerBlock = 0.1;
 constexpr float bandTintAmount = 0.7f;
 constexpr float onThreshold = 0.5f;
 } // namespace
@@ -121,7 +119,7 @@ void AurelithEditor::computeAnalysisCurves (const ReferenceTrack* ref, int modeI
 
         if (hasMixCurve)
         {
-            computeSpectrumCurve (averageMode ? averagePower : mix.smoothedPower, analysisRate, spectrumFftSize,
+            computeSpectrumCurve (averageMode ? averagePower : mix.smoothedPower, analysisRate, mix.fftSize,
                                   widthOctaves, tiltDb, 0.0, frequencies, mixCurve, curveScratch);
 
             // The mix is shown as it leaves the EQ.
@@ -153,8 +151,9 @@ void AurelithEditor::computeAnalysisCurves (const ReferenceTrack* ref, int modeI
 
         // Drawn at the level it is played back at.
         if (hasRefCurve)
-            computeSpectrumCurve (*power, rate, spectrumFftSize, widthOctaves, tiltDb, refGainDb, frequencies, refCurve,
-                                  curveScratch);
+            // Every spectrum, the loader's included, comes from an analyser of one size.
+            computeSpectrumCurve (*power, rate, audioProcessor.mixSpectrum.fftSize, widthOctaves, tiltDb, refGainDb,
+                                  frequencies, refCurve, curveScratch);
     }
 
     hasDiffCurve = hasMixCurve && hasRefCurve;
@@ -174,7 +173,7 @@ void AurelithEditor::readLoudness()
     auto& loudness = audioProcessor.mixLoudness;
     mixIntegratedLufs = loudness.getIntegratedLoudness();
     mixShortTermLufs = EditorModel::shortTermLufs (loudness.recentEnergies);
-    analysedSeconds = (double) loudness.blocks.size() * analysedSecondsPerBlock;
+    analysedSeconds = (double) loudness.blocks.size() * LoudnessHistory::energySeconds;
 }
 
 void AurelithEditor::updateWidgetStates (const ReferenceTrack* ref, bool monitorOn)

@@ -10,8 +10,6 @@ namespace
 {
 constexpr float hitRadius = 16.0f;
 constexpr float wheelQFactor = 1.5f; // Q is multiplied by exp(1.5 × wheel delta)
-constexpr float minQ = 0.1f;
-constexpr float maxQ = 10.0f;
 
 // The three parameters a drag holds open, in the order their gestures begin and end.
 constexpr BandParameter dragParameters[] = {BandParameter::frequency, BandParameter::gain, BandParameter::on};
@@ -247,11 +245,12 @@ void SpectrumView::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseW
     // A delta that is infinite or not a number comes from a broken event, not the user: it
     // would otherwise reach the host as a Q of NaN or a jump to a limit.
     const float deltaY = std::isfinite (wheel.deltaY) ? wheel.deltaY : 0.0f;
-    const float q = juce::jlimit (
-        minQ, maxQ, getParameterValue (bandParameterId (band, BandParameter::q)) * std::exp (wheelQFactor * deltaY));
-
     if (auto* parameter = findBandParameter (band, BandParameter::q))
     {
+        const auto& range = parameter->getNormalisableRange();
+        const float q = juce::jlimit (range.start, range.end,
+                                      getParameterValue (bandParameterId (band, BandParameter::q)) *
+                                          std::exp (wheelQFactor * deltaY));
         parameter->beginChangeGesture();
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (q));
         parameter->endChangeGesture();

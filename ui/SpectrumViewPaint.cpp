@@ -1,6 +1,7 @@
 #include "ui/SpectrumView.h"
 
 #include "analysis/EqBandTable.h"
+#include "analysis/SpectrumCurve.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 #include "ui/SpectrumFormatters.h"
@@ -20,7 +21,6 @@ constexpr float panelCorner = 16.0f;
 constexpr float curveOvershoot = 2.0f; // a curve may leave its plot by this much, then is clipped
 constexpr float curveWidth = 2.0f;
 constexpr float differenceWidth = 1.8f;
-constexpr float differenceCutShare = 0.97f; // the difference curve ends this far below the cutoff
 constexpr float hatchSpacing = 9.0f;
 constexpr float hatchCutMargin = 2.0f;
 
@@ -377,7 +377,7 @@ void SpectrumView::paintDifferenceCurve (juce::Graphics& g) const
     auto visible = diff;
     if (refCutoffHz > 0.0f && hasRef)
     {
-        const float cx = freqToX (differenceCutShare * refCutoffHz, diff);
+        const float cx = freqToX (cutoffComparisonShare * refCutoffHz, diff);
         visible = {juce::jmin (diff.getX(), cx), diff.getY(), juce::jmax (cx - diff.getX(), 0.0f), diff.getHeight()};
     }
     g.reduceClipRegion (visible.toNearestInt());
