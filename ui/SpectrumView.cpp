@@ -32,7 +32,6 @@ SpectrumView::~SpectrumView()
         endBandGestures (dragIndex);
 }
 
-//==============================================================================
 void SpectrumView::setCurves (const std::vector<float>* mix, const std::vector<float>* ref,
                               const std::vector<float>* diff, const std::vector<float>& eq, bool eqOn)
 {
@@ -59,7 +58,6 @@ void SpectrumView::setTitle (const juce::String& text)
     repaint();
 }
 
-//==============================================================================
 juce::Rectangle<float> SpectrumView::getMainPlotArea() const noexcept
 {
     return SpectrumScales::mainPlotArea (getWidth(), getHeight());
@@ -108,7 +106,6 @@ int SpectrumView::hitTestPoint (juce::Point<float> position) const
     return result;
 }
 
-//==============================================================================
 float SpectrumView::getParameterValue (const juce::String& parameterId) const
 {
     if (const auto* value = parameters.getRawParameterValue (parameterId))
@@ -141,7 +138,6 @@ void SpectrumView::endBandGestures (int band)
             parameter->endChangeGesture();
 }
 
-//==============================================================================
 void SpectrumView::mouseMove (const juce::MouseEvent& e)
 {
     mousePosition = e.position;

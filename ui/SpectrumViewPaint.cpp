@@ -61,7 +61,6 @@ void fillRoundedBox (juce::Graphics& g, juce::Rectangle<float> box, float corner
 }
 } // namespace
 
-//==============================================================================
 void SpectrumView::paint (juce::Graphics& g)
 {
     drawStaticLayer (g);
@@ -90,7 +89,6 @@ void SpectrumView::paint (juce::Graphics& g)
     paintReadout (g);
 }
 
-//==============================================================================
 // The window's background under the view, the panel, both grids, the scales and the caption
 // change only with the size, the pixel scale, topDb and the caption's language, so they are drawn
 // once into an image and blitted on every later frame. They lie outside the main plot's clip and
@@ -217,7 +215,6 @@ void SpectrumView::drawGrid (juce::Graphics& g, juce::Rectangle<float> area, boo
     }
 }
 
-//==============================================================================
 namespace
 {
 // The path of a curve over a plot, one sub-path per stretch of finite values: value topValue on
