@@ -55,6 +55,9 @@ public:
     // become 0. The buffer must hold numFrames. Does not allocate; the loading thread.
     int readNext (juce::AudioBuffer<float>& buffer, int numFrames, juce::int64 maxPosition);
 
+    // Frames read so far.
+    juce::int64 getPosition() const noexcept { return position; }
+
 private:
     ReferenceSource() = default;
 

@@ -42,8 +42,8 @@ void addBandResponse (const BiquadCoefficients& c, double sampleRate, const std:
 
 // Fills the band table: with a difference curve (one value per display frequency), each row's
 // mean difference below the reference's cutoff when enough of the row lies there; without one
-// (nullptr), no values. refCut marks rows whose top lies above 0.97 × cutoffHz; a cutoff of 0 or
-// below means the reference is not cut (or there is none).
+// (nullptr), no values. refCut marks rows whose top lies above cutoffComparisonShare × cutoffHz
+// (0.97); a cutoff of 0 or below means the reference is not cut (or there is none).
 void updateBandRows (std::array<BandRow, numBandRows>& rows, const std::vector<float>& frequencies,
                      const std::vector<float>* differenceDb, float cutoffHz);
 
