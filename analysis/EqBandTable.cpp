@@ -1,7 +1,7 @@
 #include "analysis/EqBandTable.h"
 
-juce::String bandParameterId (int displayBand, const char* suffix)
+juce::String bandParameterId (int displayBand, BandParameter parameter)
 {
     jassert (displayBand >= 0 && displayBand < numEqBands);
-    return "b" + juce::String (eqBandDefaults[displayBand].parameterNumber) + suffix;
+    return "b" + juce::String (eqBandDefaults[displayBand].parameterNumber) + bandParameterSuffix (parameter);
 }

@@ -30,6 +30,35 @@ constexpr int eqBandType (int displayBand) noexcept
     return displayBand >= 0 && displayBand < numEqBands ? eqBandDefaults[displayBand].bandType : EqBandType::bell;
 }
 
-// "b" + the band's parameter number + suffix ("On", "Freq", "Gain" or "Q"); displayBand 0 to 6.
+// The four parameters of each band, in the order the layout creates them.
+enum class BandParameter
+{
+    on,
+    frequency,
+    gain,
+    q
+};
+
+constexpr BandParameter bandParameters[] = {BandParameter::on, BandParameter::frequency, BandParameter::gain,
+                                            BandParameter::q};
+
+// The word that ends a band parameter's ID and name: "On", "Freq", "Gain" or "Q".
+constexpr const char* bandParameterSuffix (BandParameter parameter) noexcept
+{
+    switch (parameter)
+    {
+        case BandParameter::on:
+            return "On";
+        case BandParameter::frequency:
+            return "Freq";
+        case BandParameter::gain:
+            return "Gain";
+        case BandParameter::q:
+            return "Q";
+    }
+    return "";
+}
+
+// "b" + the band's parameter number + the parameter's suffix; displayBand 0 to 6.
 // Allocates (returns a juce::String): never on the audio thread.
-juce::String bandParameterId (int displayBand, const char* suffix);
+juce::String bandParameterId (int displayBand, BandParameter parameter);

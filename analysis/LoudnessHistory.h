@@ -19,6 +19,7 @@ public:
     // Mean square that reads -70 LUFS (about 1.1724653e-7).
     static const double absoluteGate;
 
+    static constexpr double energySeconds = 0.1;     // one block energy, the step between gating blocks
     static constexpr int maxRecentEnergies = 30;     // 3 s of 100 ms blocks
     static constexpr int energiesPerBlock = 4;       // 400 ms gating block
     static constexpr int maxStoredBlocks = 10000000; // limit accepted by readFromStream

@@ -20,3 +20,7 @@ void computeSpectrumCurve (const std::vector<double>& power, double sampleRate, 
 // down to the top of the scan), or 0 when there is none. Allocates its scan
 // vectors. Pure: any thread.
 double detectCutoffFrequency (const std::vector<double>& averageSpectrum, double sampleRate, int fftSize);
+
+// The spectrum of a cut reference already falls away a little below the detected cutoff, so
+// comparisons with the mix stop at this share of it.
+constexpr float cutoffComparisonShare = 0.97f;

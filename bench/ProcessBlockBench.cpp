@@ -66,7 +66,7 @@ void setSevenActiveBands (AurelithProcessor& processor)
 {
     for (int band = 0; band < numEqBands; ++band)
     {
-        auto* gain = processor.parameters.getParameter (bandParameterId (band, "Gain"));
+        auto* gain = processor.parameters.getParameter (bandParameterId (band, BandParameter::gain));
         gain->setValueNotifyingHost (gain->convertTo0to1 (band % 2 == 0 ? 3.0f : -3.0f));
     }
 }

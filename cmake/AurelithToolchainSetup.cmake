@@ -6,8 +6,7 @@ if (AURELITH_CCACHE)
     set (CMAKE_CXX_COMPILER_LAUNCHER "${AURELITH_CCACHE}")
 endif()
 
-# Debug builds keep JUCE's assertions and leak detector on, but a little optimisation keeps the
-# long signal tests quick.
+# Debug builds are for the debugger only: the tests and CI build Checked (below).
 set (CMAKE_C_FLAGS_DEBUG "-g -O1" CACHE STRING "" FORCE)
 set (CMAKE_CXX_FLAGS_DEBUG "-g -O1" CACHE STRING "" FORCE)
 

@@ -27,10 +27,10 @@ AurelithProcessor::AurelithProcessor()
     for (int i = 0; i < numEqBands; ++i)
     {
         auto& band = eqBands[i];
-        band.onValue = parameters.getRawParameterValue (bandParameterId (i, "On"));
-        band.frequencyValue = parameters.getRawParameterValue (bandParameterId (i, "Freq"));
-        band.gainValue = parameters.getRawParameterValue (bandParameterId (i, "Gain"));
-        band.qValue = parameters.getRawParameterValue (bandParameterId (i, "Q"));
+        band.onValue = parameters.getRawParameterValue (bandParameterId (i, BandParameter::on));
+        band.frequencyValue = parameters.getRawParameterValue (bandParameterId (i, BandParameter::frequency));
+        band.gainValue = parameters.getRawParameterValue (bandParameterId (i, BandParameter::gain));
+        band.qValue = parameters.getRawParameterValue (bandParameterId (i, BandParameter::q));
     }
 
     refScratch.setSize (2, refScratchFrames);

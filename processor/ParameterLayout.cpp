@@ -38,18 +38,19 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
-    layout.add (std::make_unique<AudioParameterChoice> (makeId (ParameterIds::monitor), "Monitor",
-                                                        juce::StringArray{"Mix", "Reference"}, 0));
+    layout.add (std::make_unique<AudioParameterChoice> (
+        makeId (ParameterIds::monitor), "Monitor", ParameterChoices::asStringArray (ParameterChoices::monitor), 0));
     layout.add (std::make_unique<AudioParameterBool> (makeId (ParameterIds::autoGain), "Auto Gain Match", true));
     layout.add (std::make_unique<AudioParameterFloat> (makeId (ParameterIds::trim), "Ref Trim",
                                                        juce::NormalisableRange<float> (-24.0f, 24.0f, 0.1f), 0.0f,
                                                        AudioParameterFloatAttributes().withLabel ("dB")));
     layout.add (std::make_unique<AudioParameterChoice> (makeId (ParameterIds::mode), "Analysis Mode",
-                                                        juce::StringArray{"Average", "Live"}, 0));
+                                                        ParameterChoices::asStringArray (ParameterChoices::mode), 0));
     layout.add (std::make_unique<AudioParameterChoice> (makeId (ParameterIds::smoothing), "Smoothing",
-                                                        juce::StringArray{"1/3 oct", "1/6 oct", "1/12 oct"}, 1));
+                                                        ParameterChoices::asStringArray (ParameterChoices::smoothing),
+                                                        1));
     layout.add (std::make_unique<AudioParameterChoice> (makeId (ParameterIds::tilt), "Display Tilt",
-                                                        juce::StringArray{"0 dB/oct", "3 dB/oct", "4.5 dB/oct"}, 0));
+                                                        ParameterChoices::asStringArray (ParameterChoices::tilt), 0));
     layout.add (std::make_unique<AudioParameterBool> (makeId (ParameterIds::eqOn), "EQ On", true));
 
     for (int parameterNumber = 1; parameterNumber <= numEqBands; ++parameterNumber)
@@ -58,14 +59,18 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
         const auto& defaults = eqBandDefaults[band];
         const juce::String prefix = "EQ " + juce::String (band + 1) + " ";
 
-        layout.add (std::make_unique<AudioParameterBool> (makeId (bandParameterId (band, "On")), prefix + "On", true));
+        const auto id = [band] (BandParameter member) { return makeId (bandParameterId (band, member)); };
+        const auto name = [&prefix] (BandParameter member) { return prefix + bandParameterSuffix (member); };
+
+        layout.add (std::make_unique<AudioParameterBool> (id (BandParameter::on), name (BandParameter::on), true));
         layout.add (std::make_unique<AudioParameterFloat> (
-            makeId (bandParameterId (band, "Freq")), prefix + "Freq", makeSkewedRange (20.0f, 20000.0f, 0.1f, 1000.0f),
-            defaults.frequencyHz, AudioParameterFloatAttributes().withLabel ("Hz")));
-        layout.add (std::make_unique<AudioParameterFloat> (makeId (bandParameterId (band, "Gain")), prefix + "Gain",
+            id (BandParameter::frequency), name (BandParameter::frequency),
+            makeSkewedRange (20.0f, 20000.0f, 0.1f, 1000.0f), defaults.frequencyHz,
+            AudioParameterFloatAttributes().withLabel ("Hz")));
+        layout.add (std::make_unique<AudioParameterFloat> (id (BandParameter::gain), name (BandParameter::gain),
                                                            juce::NormalisableRange<float> (-18.0f, 18.0f, 0.1f), 0.0f,
                                                            AudioParameterFloatAttributes().withLabel ("dB")));
-        layout.add (std::make_unique<AudioParameterFloat> (makeId (bandParameterId (band, "Q")), prefix + "Q",
+        layout.add (std::make_unique<AudioParameterFloat> (id (BandParameter::q), name (BandParameter::q),
                                                            makeSkewedRange (0.1f, 10.0f, 0.01f, 1.0f), defaults.q));
     }
 

@@ -17,3 +17,18 @@ inline constexpr const char* smoothing = "smoothing";
 inline constexpr const char* tilt = "tilt";
 inline constexpr const char* eqOn = "eqOn";
 } // namespace ParameterIds
+
+// The labels of the choice parameters in index order, as hosts show them. The editor's boxes hold
+// one item per label.
+namespace ParameterChoices
+{
+inline constexpr const char* monitor[] = {"Mix", "Reference"};
+inline constexpr const char* mode[] = {"Average", "Live"};
+inline constexpr const char* smoothing[] = {"1/3 oct", "1/6 oct", "1/12 oct"};
+inline constexpr const char* tilt[] = {"0 dB/oct", "3 dB/oct", "4.5 dB/oct"};
+
+template <size_t numChoices> juce::StringArray asStringArray (const char* const (&labels)[numChoices])
+{
+    return juce::StringArray (labels, (int) numChoices);
+}
+} // namespace ParameterChoices

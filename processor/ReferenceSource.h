@@ -41,7 +41,6 @@ public:
 
     double getSampleRate() const noexcept { return sampleRate; }
     int getNumChannels() const noexcept { return numChannels; }
-    Kind getKind() const noexcept { return kind; }
 
     // The frames the file holds at most. When isLengthKnown() is false (an MP3) it is only the
     // decoder's estimate, and reading goes on until the stream ends or the frame count of its

@@ -8,19 +8,20 @@
 #   TESTS        ON builds the tests too (GoogleTest from Debian's sources), to run under Wine
 #                with ctest; default OFF
 #   TOOLS        ON builds the test host too (the end-to-end tests need it); default ON
-#   JOBS         parallel jobs (default: AURELITH_JOBS, else the number of cores)
+#   AURELITH_JOBS  parallel jobs (default: the number of cores)
 #   Further CMake options can be passed in CMAKE_ARGS, e.g. CMAKE_ARGS="-DAURELITH_BUILD_TOOLS=OFF".
 #
 # The bundle lands in <build-folder>/processor/Aurelith_artefacts/<type>/VST3/Aurelith.vst3;
 # copy that folder into C:\Program Files\Common Files\VST3 on Windows.
 set -euo pipefail
 
-# Sets repo and ccache's settings for sharing hits across clones.
+# Sets repo, jobs and ccache's settings for sharing hits across clones.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 build="${1:-$repo/build-win}"
 build_type="${BUILD_TYPE:-Release}"
-jobs="${JOBS:-${AURELITH_JOBS:-$(nproc)}}"
 
+# The dependencies' script takes its job count as JOBS (its cache key is its own text, so it
+# stays as it is).
 JOBS="$jobs" "$repo/scripts/build-mingw-deps.sh"
 
 # Google Benchmark has no MinGW build: the benchmarks are measured on Linux only.
@@ -35,5 +36,4 @@ cmake -S "$repo" -B "$build" -G Ninja \
 
 cmake --build "$build" -j "$jobs"
 
-bundle="$build/processor/Aurelith_artefacts/$build_type/VST3/Aurelith.vst3"
-echo "Windows VST3 bundle: $bundle"
+echo "Windows VST3 bundle: $(bundle_path "$build" "$build_type")"

@@ -33,19 +33,19 @@ if [ -n "${AURELITH_MAIN_WINDOWS_BUILD:-}" ]; then
 else
     win_dir="$repo/build-win"
     mkdir -p "$win_dir"
-    JOBS="$jobs" BUILD_TYPE=Release TOOLS=OFF "$repo/scripts/build-windows.sh" "$win_dir" \
+    BUILD_TYPE=Release TOOLS=OFF "$repo/scripts/build-windows.sh" "$win_dir" \
         > "$win_dir/build.log" 2>&1 || { tail -n 40 "$win_dir/build.log"; exit 1; }
 fi
 
 # The bundle of the folder's configuration (Release here; Checked in CI).
 find_bundle() {
-    local type
-    type="$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$1/CMakeCache.txt")"
-    if [ ! -d "$1/processor/Aurelith_artefacts/$type/VST3/Aurelith.vst3" ]; then
-        echo "error: no $type Aurelith.vst3 in $1" >&2
+    local path
+    path="$(bundle_path "$1")"
+    if [ ! -d "$path" ]; then
+        echo "error: no $path" >&2
         return 1
     fi
-    echo "$1/processor/Aurelith_artefacts/$type/VST3/Aurelith.vst3"
+    echo "$path"
 }
 
 bundle="$(find_bundle "$dir")"

@@ -37,8 +37,8 @@ done
 configure_and_build "$dir" Checked \
     -DAURELITH_BUILD_TESTS=ON -DAURELITH_BUILD_TOOLS=ON -DAURELITH_BUILD_BENCH=ON -- aurelith-host Aurelith_VST3
 host="$dir/tools/host/aurelith-host"
-bundle="$(find "$dir/processor/Aurelith_artefacts" -maxdepth 3 -name Aurelith.vst3 -type d | head -n 1)"
-[ -n "$bundle" ] || { echo "no Aurelith.vst3 under $dir" >&2; exit 1; }
+bundle="$(bundle_path "$dir")"
+[ -d "$bundle" ] || { echo "no Aurelith.vst3 under $dir" >&2; exit 1; }
 
 shots="$dir/screenshots"
 rm -rf "$shots"
@@ -47,8 +47,8 @@ mkdir -p "$shots"
 win_host="" win_bundle=""
 if [ -n "$win_dir" ]; then
     win_host="$win_dir/tools/host/aurelith-host.exe"
-    win_bundle="$(find "$win_dir/processor/Aurelith_artefacts" -maxdepth 3 -name Aurelith.vst3 -type d | head -n 1)"
-    [ -f "$win_host" ] && [ -n "$win_bundle" ] || { echo "no Windows host or bundle under $win_dir" >&2; exit 1; }
+    win_bundle="$(bundle_path "$win_dir")"
+    [ -f "$win_host" ] && [ -d "$win_bundle" ] || { echo "no Windows host or bundle under $win_dir" >&2; exit 1; }
 fi
 
 # The header's page tabs and language buttons, relative to the editor's top-left corner, as

@@ -5,15 +5,15 @@
 # imports only Windows system DLLs.
 #
 # Usage: scripts/test-windows.sh [build-folder]      (default: build-win-checked in the repo)
-#   BUILD_TYPE (default Checked), JOBS as for build-windows.sh; CTEST_ARGS are passed on to ctest.
+#   BUILD_TYPE (default Checked), AURELITH_JOBS as for build-windows.sh; CTEST_ARGS are passed on
+#   to ctest.
 set -euo pipefail
 
-repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 build="$(realpath -m "${1:-$repo/build-win-checked}")"
-jobs="${JOBS:-${AURELITH_JOBS:-$(nproc)}}"
 build_type="${BUILD_TYPE:-Checked}"
 
-JOBS="$jobs" BUILD_TYPE="$build_type" TESTS=ON TOOLS=ON "$repo/scripts/build-windows.sh" "$build"
+BUILD_TYPE="$build_type" TESTS=ON TOOLS=ON "$repo/scripts/build-windows.sh" "$build"
 
 # One virtual display and one Wine server for the whole run; ended however the run ends.
 "$repo/scripts/wine-run.sh" --start-session "$build"
@@ -29,8 +29,7 @@ export AURELITH_NO_MP3_ENCODER=1
 
 # The end-to-end tests have the bundle's Linux path built in, which Windows does not read as an
 # absolute path; given here, wine-run.sh hands it over as a Z: path.
-bundle="$build/processor/Aurelith_artefacts/$build_type/VST3/Aurelith.vst3"
-export AURELITH_VST3_BUNDLE="${AURELITH_VST3_BUNDLE:-$bundle}"
+export AURELITH_VST3_BUNDLE="${AURELITH_VST3_BUNDLE:-$(bundle_path "$build" "$build_type")}"
 
 # The user-interface tests' reference images, likewise as a path Windows reads.
 export AURELITH_UI_REFERENCE_IMAGES="${AURELITH_UI_REFERENCE_IMAGES:-$repo/tests/ui/reference-images}"

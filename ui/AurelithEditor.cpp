@@ -8,6 +8,7 @@
 #include "ui/SpectrumReadout.h"
 #include "ui/UiText.h"
 
+#include <iterator>
 #include <limits>
 
 namespace
@@ -20,9 +21,25 @@ constexpr float loadButtonFontSize = 16.0f;
 constexpr float bandTypeFontSize = 15.0f;
 constexpr int initialBand = 2;
 
-const juce::StringArray modeItems{"Average", "Live"};
-const juce::StringArray smoothingItems{"1/3 oct", "1/6 oct", "1/12 oct"};
-const juce::StringArray tiltItems{"Tilt 0", "Tilt 3 dB/oct", "Tilt 4.5 dB/oct"};
+// The texts the mode and tilt boxes show for their parameters' choices, in choice order.
+constexpr TextId modeTexts[] = {TextId::modeAverage, TextId::modeLive};
+constexpr TextId tiltTexts[] = {TextId::tiltNone, TextId::tilt3, TextId::tilt45};
+static_assert (std::size (modeTexts) == std::size (ParameterChoices::mode));
+static_assert (std::size (tiltTexts) == std::size (ParameterChoices::tilt));
+
+// Item IDs start at 1, as the combo-box attachments count them.
+template <size_t numItems> void setItemTexts (juce::ComboBox& box, const TextId (&texts)[numItems], const UiText& table)
+{
+    for (size_t i = 0; i < numItems; ++i)
+    {
+        const auto& text = table[texts[i]];
+        const int itemId = (int) i + 1;
+        if (box.indexOfItemId (itemId) < 0)
+            box.addItem (text, itemId);
+        else
+            box.changeItemText (itemId, text);
+    }
+}
 
 void setAccent (juce::Component& component, juce::Colour colour)
 {
@@ -102,7 +119,7 @@ void AurelithEditor::setUpReferenceControls()
     loadButton.onClick = [this] { openReferenceChooser(); };
 
     addAndMakeVisible (removeButton);
-    removeButton.setTooltip (getUiText (UiLanguage::english)[EditorModel::Text::removeReference]);
+    removeButton.setTooltip (getUiText (UiLanguage::english)[TextId::removeReference]);
     removeButton.onClick = [this] { audioProcessor.clearReference(); };
 
     for (auto* button : {&mixButton, &refButton})
@@ -115,7 +132,7 @@ void AurelithEditor::setUpReferenceControls()
     addAndMakeVisible (autoGainToggle);
     autoGainAttachment = std::make_unique<ButtonAttachment> (parameters, ParameterIds::autoGain, autoGainToggle);
 
-    setUpCaption (trimLabel, getUiText (UiLanguage::english)[EditorModel::Text::refTrim]);
+    setUpCaption (trimLabel, getUiText (UiLanguage::english)[TextId::refTrim]);
     addAndMakeVisible (trimLabel);
 
     trimSlider.setSliderStyle (juce::Slider::LinearHorizontal);
@@ -133,9 +150,10 @@ void AurelithEditor::setUpViewControls()
 {
     auto& parameters = audioProcessor.parameters;
 
-    modeBox.addItemList (modeItems, 1);
-    smoothingBox.addItemList (smoothingItems, 1);
-    tiltBox.addItemList (tiltItems, 1);
+    const auto& english = getUiText (UiLanguage::english);
+    setItemTexts (modeBox, modeTexts, english);
+    smoothingBox.addItemList (ParameterChoices::asStringArray (ParameterChoices::smoothing), 1);
+    setItemTexts (tiltBox, tiltTexts, english);
     for (auto* box : {&modeBox, &smoothingBox, &tiltBox})
         addAndMakeVisible (*box);
     modeAttachment = std::make_unique<ComboBoxAttachment> (parameters, ParameterIds::mode, modeBox);
@@ -288,10 +306,13 @@ void AurelithEditor::selectBand (int band)
     bandOnAttachment.reset();
 
     auto& parameters = audioProcessor.parameters;
-    freqAttachment = std::make_unique<SliderAttachment> (parameters, bandParameterId (b, "Freq"), freqSlider);
-    gainAttachment = std::make_unique<SliderAttachment> (parameters, bandParameterId (b, "Gain"), gainSlider);
-    qAttachment = std::make_unique<SliderAttachment> (parameters, bandParameterId (b, "Q"), qSlider);
-    bandOnAttachment = std::make_unique<ButtonAttachment> (parameters, bandParameterId (b, "On"), bandOnToggle);
+    freqAttachment =
+        std::make_unique<SliderAttachment> (parameters, bandParameterId (b, BandParameter::frequency), freqSlider);
+    gainAttachment =
+        std::make_unique<SliderAttachment> (parameters, bandParameterId (b, BandParameter::gain), gainSlider);
+    qAttachment = std::make_unique<SliderAttachment> (parameters, bandParameterId (b, BandParameter::q), qSlider);
+    bandOnAttachment =
+        std::make_unique<ButtonAttachment> (parameters, bandParameterId (b, BandParameter::on), bandOnToggle);
 
     const auto& defaults = eqBandDefaults[b];
     gainSlider.setDoubleClickReturnValue (true, 0.0);
@@ -329,29 +350,26 @@ void AurelithEditor::applyLanguageTexts()
     englishButton.setToggleState (language == UiLanguage::english, juce::dontSendNotification);
     thaiButton.setToggleState (language == UiLanguage::thai, juce::dontSendNotification);
 
-    loadButton.setButtonText (t[Text::loadReference]);
-    removeButton.setTooltip (t[Text::removeReference]);
-    trimLabel.setText (t[Text::refTrim], juce::dontSendNotification);
-    resetButton.setButtonText (t[Text::resetAnalysis]);
+    loadButton.setButtonText (t[TextId::loadReference]);
+    removeButton.setTooltip (t[TextId::removeReference]);
+    trimLabel.setText (t[TextId::refTrim], juce::dontSendNotification);
+    resetButton.setButtonText (t[TextId::resetAnalysis]);
 
     // The boxes are re-selected without notification so the shown text follows the language
     // while the attachments see no change.
     const int modeId = modeBox.getSelectedId();
     const int tiltId = tiltBox.getSelectedId();
-    modeBox.changeItemText (1, t[Text::modeAverage]);
-    modeBox.changeItemText (2, t[Text::modeLive]);
-    tiltBox.changeItemText (1, t[Text::tiltNone]);
-    tiltBox.changeItemText (2, t[Text::tilt3]);
-    tiltBox.changeItemText (3, t[Text::tilt45]);
+    setItemTexts (modeBox, modeTexts, t);
+    setItemTexts (tiltBox, tiltTexts, t);
     for (auto [box, id] : {std::pair (&modeBox, modeId), std::pair (&tiltBox, tiltId)})
     {
         box->setSelectedId (0, juce::dontSendNotification);
         box->setSelectedId (id, juce::dontSendNotification);
     }
 
-    spectrumView.setTitle (t[Text::differenceTitle]);
-    spectrumTab.setButtonText (t[Text::spectrumTab]);
-    dynamicsTab.setButtonText (t[Text::dynamicsTab]);
+    spectrumView.setTitle (t[TextId::differenceTitle]);
+    spectrumTab.setButtonText (t[TextId::spectrumTab]);
+    dynamicsTab.setButtonText (t[TextId::dynamicsTab]);
 
     resized();
     repaint();

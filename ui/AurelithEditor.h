@@ -147,7 +147,7 @@ private:
     void updateWidgetStates (const ReferenceTrack* ref, bool monitorOn);
 
     float parameterValue (const juce::String& parameterId) const;
-    float bandValue (int band, const char* suffix) const;
+    float bandValue (int band, BandParameter parameter) const;
 
     // Painting steps (EditorPainting.cpp).
     void drawStaticLayer (juce::Graphics& g);

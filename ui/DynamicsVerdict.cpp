@@ -15,11 +15,11 @@ Verdict noVerdict()
 Verdict loudestSectionVerdict (double difference)
 {
     if (difference > verdictThreshold)
-        return {DynamicsTexts::punchierPeaks, Palette::negativePurple};
+        return {TextId::punchierPeaks, Palette::negativePurple};
     if (difference < -verdictThreshold)
-        return {DynamicsTexts::flatter, Palette::positiveRed};
+        return {TextId::flatter, Palette::positiveRed};
     // Also a difference that is not a number: both records are valid, nothing stands out.
-    return {DynamicsTexts::similar, Palette::eqGreen};
+    return {TextId::similar, Palette::eqGreen};
 }
 } // namespace
 
@@ -28,10 +28,10 @@ Verdict getVerdict (double difference)
     if (! std::isfinite (difference))
         return noVerdict();
     if (difference < -verdictThreshold)
-        return {DynamicsTexts::moreCompressed, Palette::positiveRed};
+        return {TextId::moreCompressed, Palette::positiveRed};
     if (difference > verdictThreshold)
-        return {DynamicsTexts::moreDynamic, Palette::negativePurple};
-    return {DynamicsTexts::similar, Palette::eqGreen};
+        return {TextId::moreDynamic, Palette::negativePurple};
+    return {TextId::similar, Palette::eqGreen};
 }
 
 Verdict getCardVerdict (const MetricCard& card, bool mixValid, bool referenceValid)
@@ -48,8 +48,8 @@ Verdict getCardVerdict (const MetricCard& card, bool mixValid, bool referenceVal
             if (! mixValid || ! std::isfinite (card.mixValue))
                 return noVerdict();
             if (card.mixValue > truePeakLimitDb)
-                return {DynamicsTexts::overTruePeakLimit, Palette::positiveRed};
-            return {DynamicsTexts::truePeakOk, Palette::eqGreen};
+                return {TextId::overTruePeakLimit, Palette::positiveRed};
+            return {TextId::truePeakOk, Palette::eqGreen};
 
         case MetricKind::loudestSectionDifference:
             return bothValid ? loudestSectionVerdict (difference) : noVerdict();
@@ -63,17 +63,23 @@ std::array<MetricCard, 5> makeMetricCards (const DynamicsResult& mix, const Dyna
 {
     struct CardSource
     {
+        TextId title, subtitle;
         const char* unit;
         double DynamicsResult::*value;
         MetricKind kind;
     };
 
     static constexpr CardSource sources[5] = {
-        {"LU", &DynamicsResult::loudnessRange, MetricKind::dynamicsDifference},
-        {"dB", &DynamicsResult::peakToLoudness, MetricKind::dynamicsDifference},
-        {"dB", &DynamicsResult::crestFactor, MetricKind::dynamicsDifference},
-        {"dBTP", &DynamicsResult::truePeakDb, MetricKind::truePeakLimit},
-        {"LU", &DynamicsResult::loudestSection, MetricKind::loudestSectionDifference},
+        {TextId::loudnessRangeTitle, TextId::loudnessRangeSubtitle, "LU", &DynamicsResult::loudnessRange,
+         MetricKind::dynamicsDifference},
+        {TextId::peakToLoudnessTitle, TextId::peakToLoudnessSubtitle, "dB", &DynamicsResult::peakToLoudness,
+         MetricKind::dynamicsDifference},
+        {TextId::crestFactorTitle, TextId::crestFactorSubtitle, "dB", &DynamicsResult::crestFactor,
+         MetricKind::dynamicsDifference},
+        {TextId::truePeakTitle, TextId::truePeakSubtitle, "dBTP", &DynamicsResult::truePeakDb,
+         MetricKind::truePeakLimit},
+        {TextId::loudestSectionTitle, TextId::loudestSectionSubtitle, "LU", &DynamicsResult::loudestSection,
+         MetricKind::loudestSectionDifference},
     };
 
     std::array<MetricCard, 5> cards;
@@ -81,8 +87,8 @@ std::array<MetricCard, 5> makeMetricCards (const DynamicsResult& mix, const Dyna
     {
         const auto& source = sources[i];
         auto& card = cards[i];
-        card.title = texts[DynamicsTexts::firstCardTitle + 2 * (int) i];
-        card.subtitle = texts[DynamicsTexts::firstCardTitle + 2 * (int) i + 1];
+        card.title = texts[source.title];
+        card.subtitle = texts[source.subtitle];
         card.unit = source.unit;
         card.mixValue = mix.*source.value;
         card.refValue = reference.*source.value;

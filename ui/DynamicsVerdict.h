@@ -1,12 +1,12 @@
 #pragma once
 
 #include "analysis/DynamicsResult.h"
+#include "ui/UiText.h"
 
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
-
-struct UiText;
+#include <optional>
 
 // The rule a metric card judges its values by.
 enum class MetricKind
@@ -24,37 +24,16 @@ struct MetricCard
     MetricKind kind = MetricKind::dynamicsDifference;
 };
 
-// A verdict: the index of its text in the UiText table (none when negative) and its colour.
+// A verdict: its text, if it shows one, and its colour.
 struct Verdict
 {
-    static constexpr int noText = -1;
+    static constexpr std::optional<TextId> noText{};
 
-    int textIndex = noText;
+    std::optional<TextId> text;
     juce::Colour colour;
 
-    bool hasText() const noexcept { return textIndex >= 0; }
+    bool hasText() const noexcept { return text.has_value(); }
 };
-
-namespace DynamicsTexts
-{
-// Indices into the UiText table.
-constexpr int firstCardTitle = 33; // title, subtitle, title, ... of the five cards (33 to 42)
-constexpr int moreCompressed = 43;
-constexpr int moreDynamic = 44;
-constexpr int similar = 45;
-constexpr int overTruePeakLimit = 46;
-constexpr int truePeakOk = 47;
-constexpr int punchierPeaks = 48;
-constexpr int flatter = 49;
-constexpr int shortTermComparison = 50;
-constexpr int sectionComparison = 51;
-constexpr int mixTooShort = 52;
-constexpr int noReferenceToCompare = 53;
-constexpr int timelineTitle = 54;
-constexpr int timelineEmpty = 55;
-constexpr int distributionTitle = 56;
-constexpr int distributionCaption = 57;
-} // namespace DynamicsTexts
 
 // Differences within this many units either way count as similar; true peaks above the
 // negative of it are too hot.

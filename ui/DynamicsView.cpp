@@ -142,7 +142,9 @@ void DynamicsView::paint (juce::Graphics& g)
     const auto cardsAndStrip = layout.cards.front().getUnion (layout.cards.back()).getUnion (layout.strip);
     if (inClip (cardsAndStrip))
     {
-        const auto cards = makeMetricCards (mixStats, refStats, getUiText (language));
+        const auto& uiText = getUiText (language);
+        const auto shownText = [&uiText] (std::optional<TextId> id) { return id ? uiText[*id] : juce::String(); };
+        const auto cards = makeMetricCards (mixStats, refStats, uiText);
         std::array<CardTexts, DynamicsGeometry::numCards> texts;
         juce::String key;
         key << language << (mixStats.valid ? "v" : "-") << (isReferenceValid() ? "v" : "-");
@@ -150,10 +152,10 @@ void DynamicsView::paint (juce::Graphics& g)
         {
             texts[i] = makeCardTexts (cards[i]);
             key << "|" << texts[i].mixValue << "|" << texts[i].refValue << "|" << texts[i].delta << "|"
-                << texts[i].verdict.textIndex << "|" << (int) texts[i].verdict.colour.getARGB();
+                << shownText (texts[i].verdict.text) << "|" << (int) texts[i].verdict.colour.getARGB();
         }
         const auto strip = makeStripTexts();
-        key << "|" << strip.messageIndex;
+        key << "|" << shownText (strip.message);
         for (int i = 0; i < 2; ++i)
             key << "|" << strip.labels[i] << "|" << strip.values[i] << "|" << (int) strip.colours[i].getARGB();
 
@@ -189,29 +191,29 @@ DynamicsView::StripTexts DynamicsView::makeStripTexts() const
     StripTexts strip;
     if (! isReferenceValid())
     {
-        strip.messageIndex = DynamicsTexts::noReferenceToCompare;
+        strip.message = TextId::noReferenceToCompare;
         return strip;
     }
 
     // A duration that is not a number counts as too short.
     if (! mixStats.valid || ! (mixStats.seconds >= shortestComparedSeconds))
     {
-        strip.messageIndex = DynamicsTexts::mixTooShort;
+        strip.message = TextId::mixTooShort;
         return strip;
     }
 
     const auto& texts = getUiText (language);
-    const auto bar = [&] (int i, int labelIndex, double difference, const char* unit)
+    const auto bar = [&] (int i, TextId label, double difference, const char* unit)
     {
         const auto verdict = getVerdict (difference);
-        strip.labels[i] = texts[labelIndex];
+        strip.labels[i] = texts[label];
         if (verdict.hasText())
-            strip.values[i] = texts[verdict.textIndex];
+            strip.values[i] = texts[*verdict.text];
         strip.values[i] << "  (" << formatSignedValue (difference, 1) << " " << unit << ")";
         strip.colours[i] = verdict.colour;
     };
-    bar (0, DynamicsTexts::shortTermComparison, mixStats.peakToLoudness - refStats.peakToLoudness, "dB");
-    bar (1, DynamicsTexts::sectionComparison, mixStats.loudnessRange - refStats.loudnessRange, "LU");
+    bar (0, TextId::shortTermComparison, mixStats.peakToLoudness - refStats.peakToLoudness, "dB");
+    bar (1, TextId::sectionComparison, mixStats.loudnessRange - refStats.loudnessRange, "LU");
     return strip;
 }
 
@@ -260,7 +262,7 @@ void DynamicsView::drawMetricCard (juce::Graphics& g, juce::Rectangle<float> are
     {
         g.setColour (verdict.colour);
         g.setFont (uiFont (13.5f * s, juce::Font::bold));
-        drawFitted (g, getUiText (language)[verdict.textIndex], verdictRow, Just::centredRight, 0.8f);
+        drawFitted (g, getUiText (language)[*verdict.text], verdictRow, Just::centredRight, 0.8f);
     }
 }
 
@@ -290,11 +292,11 @@ void DynamicsView::drawComparisonStrip (juce::Graphics& g, juce::Rectangle<float
     drawPanel (g, area, stripCornerRadius);
     auto inner = area.reduced (18.0f * s, 0.0f);
 
-    if (strip.messageIndex != Verdict::noText)
+    if (strip.message)
     {
         g.setColour (Palette::textDim);
         g.setFont (uiFont (16.0f * s, juce::Font::plain));
-        g.drawText (getUiText (language)[strip.messageIndex], inner, Just::centredLeft);
+        g.drawText (getUiText (language)[*strip.message], inner, Just::centredLeft);
         return;
     }
 
@@ -345,7 +347,7 @@ void DynamicsView::drawTimelinePanel (juce::Graphics& g, juce::Rectangle<float> 
     const float s = scale;
     const auto& texts = getUiText (language);
     const auto& plot = axes.plot;
-    drawPlotPanelFrame (g, area, layoutTimelinePanel (area, s).title, texts[DynamicsTexts::timelineTitle], s);
+    drawPlotPanelFrame (g, area, layoutTimelinePanel (area, s).title, texts[TextId::timelineTitle], s);
     const auto* referenceTimeline = shownReferenceTimeline();
     const double span = axes.spanSeconds;
 
@@ -417,7 +419,7 @@ void DynamicsView::drawTimelinePanel (juce::Graphics& g, juce::Rectangle<float> 
     {
         g.setColour (Palette::textDim);
         g.setFont (uiFont (16.0f * s, juce::Font::plain));
-        g.drawText (texts[DynamicsTexts::timelineEmpty], plot, Just::centred);
+        g.drawText (texts[TextId::timelineEmpty], plot, Just::centred);
     }
 
     drawTimelineLegend (g, area);
@@ -487,7 +489,7 @@ void DynamicsView::drawLoudnessDistribution (juce::Graphics& g, juce::Rectangle<
     const auto& texts = getUiText (language);
     const auto panel = layoutDistributionPanel (area, s);
     const auto& plot = panel.plot;
-    drawPlotPanelFrame (g, area, panel.title, texts[DynamicsTexts::distributionTitle], s);
+    drawPlotPanelFrame (g, area, panel.title, texts[TextId::distributionTitle], s);
 
     const auto* referenceHistogram = hasReference ? &refStats.histogram : nullptr;
     const DistributionScale axes{plot, distributionMaxShare (mixStats.histogram, referenceHistogram)};
@@ -521,7 +523,7 @@ void DynamicsView::drawLoudnessDistribution (juce::Graphics& g, juce::Rectangle<
 
     g.setColour (Palette::textDim);
     g.setFont (uiFont (12.5f * s, juce::Font::plain));
-    g.drawText (texts[DynamicsTexts::distributionCaption],
+    g.drawText (texts[TextId::distributionCaption],
                 juce::Rectangle<float> (plot.getX(), plot.getBottom() + 21.0f * s, plot.getWidth(), 20.0f * s),
                 Just::centred);
 

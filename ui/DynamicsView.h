@@ -55,7 +55,7 @@ private:
     // What the comparison strip shows: a message, or two bars of a label and a verdict.
     struct StripTexts
     {
-        int messageIndex = Verdict::noText;
+        std::optional<TextId> message;
         juce::String labels[2], values[2];
         juce::Colour colours[2];
     };

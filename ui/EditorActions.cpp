@@ -34,8 +34,8 @@ void AurelithEditor::openReferenceChooser()
 {
     // The window as parent: where no system dialog exists, JUCE's own opens inside it, centred and
     // in its look-and-feel, instead of as a loose window placed before it has a size.
-    fileChooser = std::make_unique<juce::FileChooser> (getUiText (language)[EditorModel::Text::chooserTitle],
-                                                       juce::File(), chooserPatterns(), true, false, this);
+    fileChooser = std::make_unique<juce::FileChooser> (getUiText (language)[TextId::chooserTitle], juce::File(),
+                                                       chooserPatterns(), true, false, this);
 
     fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                               [this] (const juce::FileChooser& chooser)
@@ -69,10 +69,10 @@ void AurelithEditor::flattenEq()
     for (int band = 0; band < numEqBands; ++band)
     {
         const auto& defaults = eqBandDefaults[band];
-        setParameterWithGesture (bandParameterId (band, "Gain"), 0.0f);
-        setParameterWithGesture (bandParameterId (band, "Freq"), defaults.frequencyHz);
-        setParameterWithGesture (bandParameterId (band, "Q"), defaults.q);
-        setParameterWithGesture (bandParameterId (band, "On"), 1.0f);
+        setParameterWithGesture (bandParameterId (band, BandParameter::gain), 0.0f);
+        setParameterWithGesture (bandParameterId (band, BandParameter::frequency), defaults.frequencyHz);
+        setParameterWithGesture (bandParameterId (band, BandParameter::q), defaults.q);
+        setParameterWithGesture (bandParameterId (band, BandParameter::on), 1.0f);
     }
 }
 

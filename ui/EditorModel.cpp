@@ -1,36 +1,53 @@
 #include "ui/EditorModel.h"
 
 #include "analysis/LoudnessScale.h"
+#include "analysis/SpectrumCurve.h"
+#include "analysis/LoudnessHistory.h"
 #include "platform/Platform.h"
+#include "processor/ParameterLayout.h"
 #include "processor/ReferenceStatus.h"
 #include "ui/StatusReasonText.h"
 #include "ui/Palette.h"
 #include "ui/UiText.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace EditorModel
 {
 namespace
 {
+// One entry per choice of the parameter, in its order.
 constexpr double smoothingWidths[] = {1.0 / 3.0, 1.0 / 6.0, 1.0 / 12.0};
 constexpr double tilts[] = {0.0, 3.0, 4.5};
+static_assert (std::size (smoothingWidths) == std::size (ParameterChoices::smoothing));
+static_assert (std::size (tilts) == std::size (ParameterChoices::tilt));
+
+// The highest index any choice parameter offers.
+constexpr int lastChoiceIndex =
+    (int) std::max ({std::size (ParameterChoices::monitor), std::size (ParameterChoices::mode),
+                     std::size (ParameterChoices::smoothing), std::size (ParameterChoices::tilt)}) -
+    1;
+
+template <size_t size> double atChoice (const double (&table)[size], int index) noexcept
+{
+    return table[juce::jlimit (0, (int) size - 1, index)];
+}
 
 constexpr float curveGainThresholdDb = 0.01f;
 constexpr float tintGainThresholdDb = 0.05f;
 
-// Rows stop 3 % below the reference's cutoff, where its spectrum already falls away; a row keeps
-// a value only while at least a third of its logarithmic width lies below that.
-constexpr float cutoffMargin = 0.97f;
+// Rows stop below the reference's cutoff at cutoffComparisonShare; a row keeps a value only while
+// at least a third of its logarithmic width lies below that.
 constexpr float usableShareOfRow = 3.0f;
 
-constexpr size_t shortTermEnergies = 30;
 constexpr float bandValueThresholdDb = 1.0f;
 
 const auto minusInfinity = -std::numeric_limits<double>::infinity();
 
-juce::String withValue (int language, int entry, const juce::String& value)
+juce::String withValue (int language, TextId entry, const juce::String& value)
 {
     return getUiText (language)[entry].replace ("%s", value);
 }
@@ -57,17 +74,17 @@ std::array<BandRow, numBandRows> makeBandRows()
 
 int choiceIndex (float rawValue) noexcept
 {
-    return juce::jlimit (0, 2, juce::roundToInt (rawValue));
+    return juce::jlimit (0, lastChoiceIndex, juce::roundToInt (rawValue));
 }
 
 double smoothingWidthOctaves (int smoothingIndex) noexcept
 {
-    return smoothingWidths[juce::jlimit (0, 2, smoothingIndex)];
+    return atChoice (smoothingWidths, smoothingIndex);
 }
 
 double tiltDbPerOctave (int tiltIndex) noexcept
 {
-    return tilts[juce::jlimit (0, 2, tiltIndex)];
+    return atChoice (tilts, tiltIndex);
 }
 
 bool bandShapesCurve (bool on, float gainDb) noexcept
@@ -100,7 +117,7 @@ void updateBandRows (std::array<BandRow, numBandRows>& rows, const std::vector<f
 {
     for (auto& row : rows)
     {
-        const float limit = cutoffHz > 0.0f ? juce::jmin (cutoffMargin * cutoffHz, row.highHz) : row.highHz;
+        const float limit = cutoffHz > 0.0f ? juce::jmin (cutoffComparisonShare * cutoffHz, row.highHz) : row.highHz;
         row.refCut = row.highHz > limit;
         row.hasValue = false;
 
@@ -131,7 +148,7 @@ void updateBandRows (std::array<BandRow, numBandRows>& rows, const std::vector<f
 
 double shortTermLufs (const std::deque<double>& recentEnergies)
 {
-    if (recentEnergies.size() < shortTermEnergies)
+    if (recentEnergies.size() < (size_t) LoudnessHistory::maxRecentEnergies)
         return minusInfinity;
 
     double sum = 0.0;
@@ -153,20 +170,20 @@ juce::String statusText (const juce::String& code, const juce::String& detail, i
     const auto& text = getUiText (language);
 
     if (code == StatusCodes::loading)
-        return withValue (language, Text::analysing, detail);
+        return withValue (language, TextId::analysing, detail);
     if (code == StatusCodes::loaded)
         return detail;
     if (code == StatusCodes::notFound)
-        return withValue (language, Text::fileNotFound, detail);
+        return withValue (language, TextId::fileNotFound, detail);
     if (code == StatusCodes::errOpen)
-        return withReason (text[Text::cannotOpen], detail, language);
+        return withReason (text[TextId::cannotOpen], detail, language);
     if (code == StatusCodes::errEmpty)
-        return withReason (text[Text::fileEmpty], detail, language);
+        return withReason (text[TextId::fileEmpty], detail, language);
     if (code == StatusCodes::errTooLong)
-        return withValue (language, Text::fileTooLong, detail);
+        return withValue (language, TextId::fileTooLong, detail);
     if (code == StatusCodes::noRef || code.isEmpty())
-        return text[Text::noReference];
-    return withValue (language, Text::otherError, code);
+        return text[TextId::noReference];
+    return withValue (language, TextId::otherError, code);
 }
 
 StatusLineKind statusLineKind (bool loading, const juce::String& referenceName, const juce::String& statusCode)
@@ -202,7 +219,7 @@ juce::String cutoffMessage (float cutoffHz, int language)
     if (! (cutoffHz > 0.0f && std::isfinite (cutoffHz)))
         return {};
 
-    return withValue (language, Text::cutoffWarning, juce::String (cutoffHz / 1000.0f, 1) + " kHz");
+    return withValue (language, TextId::cutoffWarning, juce::String (cutoffHz / 1000.0f, 1) + " kHz");
 }
 
 juce::String spectrumMessage (bool dragHover, bool hasReference, bool loadingReference, bool hasMixCurve, int language)
@@ -210,11 +227,11 @@ juce::String spectrumMessage (bool dragHover, bool hasReference, bool loadingRef
     const auto& text = getUiText (language);
 
     if (dragHover)
-        return text[Text::dropHint];
+        return text[TextId::dropHint];
     if (! hasReference && ! loadingReference)
-        return text[Text::loadHint];
+        return text[TextId::loadHint];
     if (! hasMixCurve)
-        return text[Text::playHint];
+        return text[TextId::playHint];
     return {};
 }
 } // namespace EditorModel

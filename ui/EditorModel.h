@@ -16,50 +16,11 @@ namespace EditorModel
 {
 constexpr int numBandRows = 7;
 
-// The entries of the text table that the editor shows.
-namespace Text
-{
-constexpr int loadReference = 0;
-constexpr int removeReference = 1;
-constexpr int chooserTitle = 2;
-constexpr int refTrim = 3;
-constexpr int modeAverage = 4;
-constexpr int modeLive = 5;
-constexpr int tiltNone = 6;
-constexpr int tilt3 = 7;
-constexpr int tilt45 = 8;
-constexpr int resetAnalysis = 9;
-constexpr int differenceTitle = 10;
-constexpr int dropHint = 11;
-constexpr int loadHint = 12;
-constexpr int playHint = 13;
-constexpr int referenceLabel = 14;
-constexpr int mixIntegrated = 15;
-constexpr int shortTerm = 16;
-constexpr int analysed = 17;
-constexpr int referenceIntegrated = 18;
-constexpr int playbackGain = 19;
-constexpr int manualTrim = 20;
-constexpr int autoMatched = 21;
-constexpr int autoWaiting = 22;
-constexpr int spectrumHelp = 23;
-constexpr int noReference = 24;
-constexpr int analysing = 25;
-constexpr int fileNotFound = 26;
-constexpr int cannotOpen = 27;
-constexpr int fileEmpty = 28;
-constexpr int fileTooLong = 29;
-constexpr int otherError = 30;
-constexpr int spectrumTab = 31;
-constexpr int dynamicsTab = 32;
-constexpr int dynamicsHelp = 58;
-constexpr int cutoffWarning = 59;
-} // namespace Text
-
 // The seven rows of the band table, SUB to AIR, with no values yet.
 std::array<BandRow, numBandRows> makeBandRows();
 
-// A choice parameter's raw value as an index: rounded to the nearest integer, clamped to 0..2.
+// A choice parameter's raw value as an index: rounded to the nearest integer, clamped to the
+// indices the choice parameters offer (0 to 2).
 int choiceIndex (float rawValue) noexcept;
 
 // Band width of the curves in octaves for the smoothing choice (1/3, 1/6, 1/12).
@@ -81,8 +42,8 @@ void addBandResponse (const BiquadCoefficients& c, double sampleRate, const std:
 
 // Fills the band table: with a difference curve (one value per display frequency), each row's
 // mean difference below the reference's cutoff when enough of the row lies there; without one
-// (nullptr), no values. refCut marks rows whose top lies above 0.97 × cutoffHz; a cutoff of 0 or
-// below means the reference is not cut (or there is none).
+// (nullptr), no values. refCut marks rows whose top lies above cutoffComparisonShare × cutoffHz
+// (0.97); a cutoff of 0 or below means the reference is not cut (or there is none).
 void updateBandRows (std::array<BandRow, numBandRows>& rows, const std::vector<float>& frequencies,
                      const std::vector<float>* differenceDb, float cutoffHz);
 

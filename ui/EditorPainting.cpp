@@ -7,6 +7,8 @@
 #include "ui/SpectrumFormatters.h"
 #include "ui/UiText.h"
 
+#include "AurelithVersion.h"
+
 namespace
 {
 constexpr float logoSize = 46.0f;
@@ -25,7 +27,6 @@ constexpr float logoBarBottom = 36.0f;
 constexpr const char* makerName = "CORVALIS";
 constexpr float makerKerning = 0.28f;
 constexpr const char* productName = "Aurelith";
-constexpr const char* versionText = "1.5.1";
 constexpr int titleLeft = 58;
 constexpr int titleWidth = 162;
 constexpr int versionLeft = 176;
@@ -199,7 +200,7 @@ void AurelithEditor::paintHeader (juce::Graphics& g) const
 
     g.setFont (makeFont (13.0f));
     g.setColour (Palette::textDim);
-    g.drawText (versionText,
+    g.drawText (aurelithVersionString,
                 juce::Rectangle<int> (h.getX() + versionLeft, h.getY() + half, versionWidth, juce::jmax (0, rest - 6))
                     .toFloat(),
                 juce::Justification::centredLeft, true);
@@ -222,7 +223,7 @@ void AurelithEditor::paintStatusLine (juce::Graphics& g) const
 
         case EditorModel::StatusLineKind::reference:
         {
-            const auto& label = getUiText (language)[EditorModel::Text::referenceLabel];
+            const auto& label = getUiText (language)[TextId::referenceLabel];
             g.setColour (Palette::textDim);
             g.drawText (label, s.toFloat(), juce::Justification::centredLeft, true);
 
@@ -254,27 +255,28 @@ void AurelithEditor::paintSidePanel (juce::Graphics& g) const
                            juce::jmax (0, p.getWidth() - 2 * sidePanelInsetX),
                            juce::jmax (0, p.getHeight() - 2 * sidePanelInsetY)}};
 
-    panel.caption (t[Text::mixIntegrated], Palette::mixCyan);
+    panel.caption (t[TextId::mixIntegrated], Palette::mixCyan);
     panel.largeValue (formatOrDash (mixIntegratedLufs), Palette::textLight, "LUFS");
-    panel.labelAndValue (t[Text::shortTerm], formatOrDash (mixShortTermLufs) + " LUFS");
-    panel.labelAndValue (t[Text::analysed], formatAnalysedTime (analysedSeconds));
+    panel.labelAndValue (t[TextId::shortTerm], formatOrDash (mixShortTermLufs) + " LUFS");
+    panel.labelAndValue (t[TextId::analysed], formatAnalysedTime (analysedSeconds));
     panel.gap (sectionGap);
 
-    panel.caption (t[Text::referenceIntegrated], Palette::refOrange);
+    panel.caption (t[TextId::referenceIntegrated], Palette::refOrange);
     panel.largeValue (formatOrDash (refIntegratedLufs), Palette::textLight, "LUFS");
     panel.gap (sectionGap);
 
-    panel.caption (t[Text::playbackGain], Palette::textLight);
+    panel.caption (t[TextId::playbackGain], Palette::textLight);
     panel.largeValue (formatSignedDb (refGainDb, 1), autoGainOn ? Palette::refOrange : Palette::textLight, "dB");
 
-    const int gainCaption = ! autoGainOn ? Text::manualTrim : (autoGainMatched ? Text::autoMatched : Text::autoWaiting);
+    const auto gainCaption =
+        ! autoGainOn ? TextId::manualTrim : (autoGainMatched ? TextId::autoMatched : TextId::autoWaiting);
     g.setFont (uiFont (13.5f, juce::Font::plain));
     g.setColour (Palette::textDim);
     g.drawText (t[gainCaption], panel.area.removeFromTop (rowHeight).toFloat(), juce::Justification::centredLeft, true);
     panel.gap (helpGap);
 
     if (panel.area.getHeight() > helpMinimumRoom)
-        g.drawFittedText (t[page == 1 ? Text::dynamicsHelp : Text::spectrumHelp],
+        g.drawFittedText (t[page == 1 ? TextId::dynamicsHelp : TextId::spectrumHelp],
                           panel.area.removeFromTop (helpMaxHeight), juce::Justification::topLeft, helpMaxLines, 0.0f);
 }
 

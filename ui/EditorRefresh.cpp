@@ -8,9 +8,7 @@
 
 namespace
 {
-constexpr int spectrumFftSize = 8192;
 constexpr double fallbackEqSampleRate = 48000.0;
-constexpr double analysedSecondsPerBlock = 0.1;
 constexpr float bandTintAmount = 0.7f;
 constexpr float onThreshold = 0.5f;
 } // namespace
@@ -21,9 +19,9 @@ float AurelithEditor::parameterValue (const juce::String& parameterId) const
     return value != nullptr ? value->load() : 0.0f;
 }
 
-float AurelithEditor::bandValue (int band, const char* suffix) const
+float AurelithEditor::bandValue (int band, BandParameter parameter) const
 {
-    return parameterValue (bandParameterId (band, suffix));
+    return parameterValue (bandParameterId (band, parameter));
 }
 
 void AurelithEditor::timerCallback()
@@ -97,12 +95,12 @@ void AurelithEditor::computeEqCurve()
 
     for (int band = 0; band < numEqBands; ++band)
     {
-        const float gainDb = bandValue (band, "Gain");
-        if (! EditorModel::bandShapesCurve (bandValue (band, "On") > onThreshold, gainDb))
+        const float gainDb = bandValue (band, BandParameter::gain);
+        if (! EditorModel::bandShapesCurve (bandValue (band, BandParameter::on) > onThreshold, gainDb))
             continue;
 
-        const auto c =
-            makeEqCoefficients (eqBandType (band), bandValue (band, "Freq"), gainDb, bandValue (band, "Q"), rate);
+        const auto c = makeEqCoefficients (eqBandType (band), bandValue (band, BandParameter::frequency), gainDb,
+                                           bandValue (band, BandParameter::q), rate);
         EditorModel::addBandResponse (c, rate, frequencies, eqCurve);
     }
 }
@@ -121,7 +119,7 @@ void AurelithEditor::computeAnalysisCurves (const ReferenceTrack* ref, int modeI
 
         if (hasMixCurve)
         {
-            computeSpectrumCurve (averageMode ? averagePower : mix.smoothedPower, analysisRate, spectrumFftSize,
+            computeSpectrumCurve (averageMode ? averagePower : mix.smoothedPower, analysisRate, mix.fftSize,
                                   widthOctaves, tiltDb, 0.0, frequencies, mixCurve, curveScratch);
 
             // The mix is shown as it leaves the EQ.
@@ -153,8 +151,9 @@ void AurelithEditor::computeAnalysisCurves (const ReferenceTrack* ref, int modeI
 
         // Drawn at the level it is played back at.
         if (hasRefCurve)
-            computeSpectrumCurve (*power, rate, spectrumFftSize, widthOctaves, tiltDb, refGainDb, frequencies, refCurve,
-                                  curveScratch);
+            // Every spectrum, the loader's included, comes from an analyser of one size.
+            computeSpectrumCurve (*power, rate, audioProcessor.mixSpectrum.fftSize, widthOctaves, tiltDb, refGainDb,
+                                  frequencies, refCurve, curveScratch);
     }
 
     hasDiffCurve = hasMixCurve && hasRefCurve;
@@ -174,7 +173,7 @@ void AurelithEditor::readLoudness()
     auto& loudness = audioProcessor.mixLoudness;
     mixIntegratedLufs = loudness.getIntegratedLoudness();
     mixShortTermLufs = EditorModel::shortTermLufs (loudness.recentEnergies);
-    analysedSeconds = (double) loudness.blocks.size() * analysedSecondsPerBlock;
+    analysedSeconds = (double) loudness.blocks.size() * LoudnessHistory::energySeconds;
 }
 
 void AurelithEditor::updateWidgetStates (const ReferenceTrack* ref, bool monitorOn)
@@ -189,8 +188,8 @@ void AurelithEditor::updateWidgetStates (const ReferenceTrack* ref, bool monitor
     // A band that changes the sound is tinted with its colour.
     for (int band = 0; band < numEqBands; ++band)
     {
-        const bool tinted =
-            EditorModel::bandButtonTinted (bandValue (band, "On") > onThreshold, bandValue (band, "Gain"));
+        const bool tinted = EditorModel::bandButtonTinted (bandValue (band, BandParameter::on) > onThreshold,
+                                                           bandValue (band, BandParameter::gain));
         const auto fill =
             tinted ? Palette::bandColours[(size_t) band].interpolatedWith (UiColours::controlFill, bandTintAmount)
                    : UiColours::controlFill;

@@ -12,7 +12,6 @@ constexpr float uiFontHeightFactor = 0.9f;
 struct UiTypefaces
 {
     juce::Typeface::Ptr regular, bold;
-    bool fromSystem = false;
 };
 
 juce::Typeface::Ptr loadEmbedded (const char* data, int size)
@@ -56,7 +55,6 @@ UiTypefaces buildUiTypefaces()
         baseRegular =
             juce::Typeface::createSystemTypefaceFor (juce::Font (systemUiTypefaceName, 12.0f, juce::Font::plain));
         baseBold = juce::Typeface::createSystemTypefaceFor (juce::Font (systemUiTypefaceName, 12.0f, juce::Font::bold));
-        faces.fromSystem = true;
     }
 
     faces.regular = new UiTypeface (*baseRegular, *symbolsRegular, false);
@@ -75,11 +73,6 @@ juce::Typeface::Ptr getUiTypeface (bool bold)
 {
     const auto& faces = getUiTypefaces();
     return bold ? faces.bold : faces.regular;
-}
-
-bool isUiTypefaceFromSystem()
-{
-    return getUiTypefaces().fromSystem;
 }
 
 juce::Font uiFont (float size, int styleFlags)

@@ -14,7 +14,3 @@ juce::Font makeFont (float height);
 
 // The typeface uiFont draws with, regular or bold; built once on first use.
 juce::Typeface::Ptr getUiTypeface (bool bold);
-
-// True when uiFont draws with "Leelawadee UI" (the system's Thai UI face) rather than the
-// embedded one.
-bool isUiTypefaceFromSystem();

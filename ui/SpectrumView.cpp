@@ -10,11 +10,9 @@ namespace
 {
 constexpr float hitRadius = 16.0f;
 constexpr float wheelQFactor = 1.5f; // Q is multiplied by exp(1.5 × wheel delta)
-constexpr float minQ = 0.1f;
-constexpr float maxQ = 10.0f;
 
 // The three parameters a drag holds open, in the order their gestures begin and end.
-constexpr const char* dragSuffixes[] = {"Freq", "Gain", "On"};
+constexpr BandParameter dragParameters[] = {BandParameter::frequency, BandParameter::gain, BandParameter::on};
 } // namespace
 
 SpectrumView::SpectrumView (juce::AudioProcessorValueTreeState& parametersToUse)
@@ -34,7 +32,6 @@ SpectrumView::~SpectrumView()
         endBandGestures (dragIndex);
 }
 
-//==============================================================================
 void SpectrumView::setCurves (const std::vector<float>* mix, const std::vector<float>* ref,
                               const std::vector<float>* diff, const std::vector<float>& eq, bool eqOn)
 {
@@ -61,7 +58,6 @@ void SpectrumView::setTitle (const juce::String& text)
     repaint();
 }
 
-//==============================================================================
 juce::Rectangle<float> SpectrumView::getMainPlotArea() const noexcept
 {
     return SpectrumScales::mainPlotArea (getWidth(), getHeight());
@@ -89,8 +85,8 @@ float SpectrumView::xToFreq (float x, juce::Rectangle<float> area) const noexcep
 
 juce::Point<float> SpectrumView::getPointPosition (int band) const
 {
-    return {freqToX (getParameterValue (bandParameterId (band, "Freq")), getMainPlotArea()),
-            gainToY (getParameterValue (bandParameterId (band, "Gain")))};
+    return {freqToX (getParameterValue (bandParameterId (band, BandParameter::frequency)), getMainPlotArea()),
+            gainToY (getParameterValue (bandParameterId (band, BandParameter::gain)))};
 }
 
 int SpectrumView::hitTestPoint (juce::Point<float> position) const
@@ -110,7 +106,6 @@ int SpectrumView::hitTestPoint (juce::Point<float> position) const
     return result;
 }
 
-//==============================================================================
 float SpectrumView::getParameterValue (const juce::String& parameterId) const
 {
     if (const auto* value = parameters.getRawParameterValue (parameterId))
@@ -124,26 +119,25 @@ void SpectrumView::setParameterValue (const juce::String& parameterId, float val
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
-juce::RangedAudioParameter* SpectrumView::findBandParameter (int band, const char* suffix) const
+juce::RangedAudioParameter* SpectrumView::findBandParameter (int band, BandParameter parameter) const
 {
-    return parameters.getParameter (bandParameterId (band, suffix));
+    return parameters.getParameter (bandParameterId (band, parameter));
 }
 
 void SpectrumView::beginBandGestures (int band)
 {
-    for (const auto* suffix : dragSuffixes)
-        if (auto* parameter = findBandParameter (band, suffix))
+    for (const auto member : dragParameters)
+        if (auto* parameter = findBandParameter (band, member))
             parameter->beginChangeGesture();
 }
 
 void SpectrumView::endBandGestures (int band)
 {
-    for (const auto* suffix : dragSuffixes)
-        if (auto* parameter = findBandParameter (band, suffix))
+    for (const auto member : dragParameters)
+        if (auto* parameter = findBandParameter (band, member))
             parameter->endChangeGesture();
 }
 
-//==============================================================================
 void SpectrumView::mouseMove (const juce::MouseEvent& e)
 {
     mousePosition = e.position;
@@ -179,7 +173,7 @@ void SpectrumView::mouseDown (const juce::MouseEvent& e)
         onBandSelected (band);
 
     beginBandGestures (band);
-    setParameterValue (bandParameterId (band, "On"), 1.0f);
+    setParameterValue (bandParameterId (band, BandParameter::on), 1.0f);
 
     if (auto* eqOn = parameters.getParameter (ParameterIds::eqOn))
         if (eqOn->getValue() < 0.5f)
@@ -200,10 +194,10 @@ void SpectrumView::mouseDrag (const juce::MouseEvent& e)
     const float hz = SpectrumScales::xToFreq (e.position.x, main);
     float gainDb = SpectrumScales::yToGain (e.position.y, main);
 
-    setParameterValue (bandParameterId (dragIndex, "Freq"), hz);
+    setParameterValue (bandParameterId (dragIndex, BandParameter::frequency), hz);
     if (e.mods.isShiftDown())
-        gainDb = getParameterValue (bandParameterId (dragIndex, "Gain"));
-    setParameterValue (bandParameterId (dragIndex, "Gain"), gainDb);
+        gainDb = getParameterValue (bandParameterId (dragIndex, BandParameter::gain));
+    setParameterValue (bandParameterId (dragIndex, BandParameter::gain), gainDb);
 
     mousePosition = e.position;
     repaint();
@@ -223,7 +217,7 @@ void SpectrumView::mouseDoubleClick (const juce::MouseEvent& e)
     if (band < 0)
         return;
 
-    if (auto* gain = findBandParameter (band, "Gain"))
+    if (auto* gain = findBandParameter (band, BandParameter::gain))
     {
         // JUCE delivers the double-click after the second mouse-up, so normally no drag is open;
         // should the band's own drag still be open, its gesture already covers the write.
@@ -247,11 +241,12 @@ void SpectrumView::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseW
     // A delta that is infinite or not a number comes from a broken event, not the user: it
     // would otherwise reach the host as a Q of NaN or a jump to a limit.
     const float deltaY = std::isfinite (wheel.deltaY) ? wheel.deltaY : 0.0f;
-    const float q =
-        juce::jlimit (minQ, maxQ, getParameterValue (bandParameterId (band, "Q")) * std::exp (wheelQFactor * deltaY));
-
-    if (auto* parameter = findBandParameter (band, "Q"))
+    if (auto* parameter = findBandParameter (band, BandParameter::q))
     {
+        const auto& range = parameter->getNormalisableRange();
+        const float q = juce::jlimit (range.start, range.end,
+                                      getParameterValue (bandParameterId (band, BandParameter::q)) *
+                                          std::exp (wheelQFactor * deltaY));
         parameter->beginChangeGesture();
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (q));
         parameter->endChangeGesture();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "analysis/EqBandTable.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -131,7 +133,7 @@ private:
     juce::Image staticLayer; // the base layer with the dB scale of staticLayerTopDb
     float staticLayerTopDb = 0.0f;
 
-    juce::RangedAudioParameter* findBandParameter (int band, const char* suffix) const;
+    juce::RangedAudioParameter* findBandParameter (int band, BandParameter parameter) const;
     void beginBandGestures (int band);
     void endBandGestures (int band);
 

@@ -1,6 +1,7 @@
 #include "ui/SpectrumView.h"
 
 #include "analysis/EqBandTable.h"
+#include "analysis/SpectrumCurve.h"
 #include "ui/Fonts.h"
 #include "ui/GradientImageFill.h"
 #include "ui/Palette.h"
@@ -21,7 +22,6 @@ constexpr float panelCorner = 16.0f;
 constexpr float curveOvershoot = 2.0f; // a curve may leave its plot by this much, then is clipped
 constexpr float curveWidth = 2.0f;
 constexpr float differenceWidth = 1.8f;
-constexpr float differenceCutShare = 0.97f; // the difference curve ends this far below the cutoff
 constexpr float hatchSpacing = 9.0f;
 constexpr float hatchCutMargin = 2.0f;
 
@@ -62,7 +62,6 @@ void fillRoundedBox (juce::Graphics& g, juce::Rectangle<float> box, float corner
 }
 } // namespace
 
-//==============================================================================
 void SpectrumView::paint (juce::Graphics& g)
 {
     drawStaticLayer (g);
@@ -91,7 +90,6 @@ void SpectrumView::paint (juce::Graphics& g)
     paintReadout (g);
 }
 
-//==============================================================================
 void SpectrumView::setBackdrop (std::function<void (juce::Graphics&)> paintBeneath)
 {
     paintBackdrop = std::move (paintBeneath);
@@ -272,7 +270,6 @@ void SpectrumView::drawGrid (juce::Graphics& g, juce::Rectangle<float> area, boo
     }
 }
 
-//==============================================================================
 namespace
 {
 // The path of a curve over a plot, one sub-path per stretch of finite values: value topValue on
@@ -367,7 +364,7 @@ void SpectrumView::paintPoints (juce::Graphics& g) const
     for (int band = 0; band < numEqBands; ++band)
     {
         const auto point = getPointPosition (band);
-        const bool on = getParameterValue (bandParameterId (band, "On")) > 0.5f;
+        const bool on = getParameterValue (bandParameterId (band, BandParameter::on)) > 0.5f;
         const auto colour = bandColour (band);
 
         float radius = 9.0f;
@@ -432,7 +429,7 @@ void SpectrumView::paintDifferenceCurve (juce::Graphics& g) const
     auto visible = diff;
     if (refCutoffHz > 0.0f && hasRef)
     {
-        const float cx = freqToX (differenceCutShare * refCutoffHz, diff);
+        const float cx = freqToX (cutoffComparisonShare * refCutoffHz, diff);
         visible = {juce::jmin (diff.getX(), cx), diff.getY(), juce::jmax (cx - diff.getX(), 0.0f), diff.getHeight()};
     }
     g.reduceClipRegion (visible.toNearestInt());
@@ -539,9 +536,9 @@ void SpectrumView::paintReadout (juce::Graphics& g) const
 
     if (band >= 0)
     {
-        text = SpectrumReadout::pointText (band, getParameterValue (bandParameterId (band, "Freq")),
-                                           getParameterValue (bandParameterId (band, "Gain")),
-                                           getParameterValue (bandParameterId (band, "Q")));
+        text = SpectrumReadout::pointText (band, getParameterValue (bandParameterId (band, BandParameter::frequency)),
+                                           getParameterValue (bandParameterId (band, BandParameter::gain)),
+                                           getParameterValue (bandParameterId (band, BandParameter::q)));
         anchorX = getPointPosition (band).x;
         colour = bandColour (band);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/DynamicsAnalyser.h"
 #include "analysis/LoudnessScale.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -11,7 +12,7 @@
 // a 30 LU range from a top loudness down. Any thread, allocates nothing.
 namespace TimelineAxis
 {
-constexpr double slotSeconds = 0.1;
+constexpr double slotSeconds = DynamicsAnalyser::slotSeconds;
 constexpr double shortestSpanSeconds = 10.0;
 constexpr float lowestUsableLufs =
     (float) LoudnessScale::absoluteGateLufs; // values below it (and non-finite ones) are gaps

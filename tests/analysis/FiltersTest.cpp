@@ -170,16 +170,17 @@ TEST (EqBandTable, ParameterIdsUseTheBandNumberNotTheDisplayIndex)
     struct Case
     {
         int band;
-        const char* suffix;
+        BandParameter parameter;
         const char* expected;
     };
     const Case cases[] = {
-        {0, "Freq", "b1Freq"}, {4, "Q", "b5Q"},   {5, "On", "b7On"},
-        {5, "Gain", "b7Gain"}, {6, "On", "b6On"}, {6, "Freq", "b6Freq"},
+        {0, BandParameter::frequency, "b1Freq"}, {4, BandParameter::q, "b5Q"},
+        {5, BandParameter::on, "b7On"},          {5, BandParameter::gain, "b7Gain"},
+        {6, BandParameter::on, "b6On"},          {6, BandParameter::frequency, "b6Freq"},
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (bandParameterId (c.band, c.suffix), juce::String (c.expected));
+        EXPECT_EQ (bandParameterId (c.band, c.parameter), juce::String (c.expected));
 
     EXPECT_EQ (eqBandType (0), 0);
     EXPECT_EQ (eqBandType (6), 2);

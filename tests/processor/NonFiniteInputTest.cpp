@@ -73,7 +73,7 @@ void configure (AurelithProcessor& processor, int numChannels, Eq eq)
 
     const int band = eq == Eq::lowShelf ? 0 : (eq == Eq::highShelf ? numEqBands - 1 : 3);
     if (eq != Eq::allBandsFlat)
-        setParameter (processor, bandParameterId (band, "Gain"), 3.0f);
+        setParameter (processor, bandParameterId (band, BandParameter::gain), 3.0f);
     if (eq == Eq::switchedOff)
         setParameter (processor, "eqOn", 0.0f);
 
@@ -267,7 +267,7 @@ TEST (NonFiniteInput, ABandThatRoundsAHugeSampleToInfinityLeavesSilenceThereAndN
 {
     AurelithProcessor processor;
     for (int band = 0; band < numEqBands; ++band)
-        setParameter (processor, bandParameterId (band, "Gain"), 12.0f);
+        setParameter (processor, bandParameterId (band, BandParameter::gain), 12.0f);
     processor.prepareToPlay (rate, blockSize);
 
     auto audio = TestSignals::noiseBuffer (2, 8 * blockSize, 0.25f, 3);

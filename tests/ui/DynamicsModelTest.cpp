@@ -27,14 +27,14 @@ constexpr double inf = std::numeric_limits<double>::infinity();
 TEST (DynamicsVerdict, TableRowsAndTheirExactBoundaries)
 {
     using K = MetricKind;
-    namespace T = DynamicsTexts;
+    using T = TextId;
     const struct
     {
         const char* name;
         K kind;
         bool mixValid, refValid;
         double mix, ref;
-        int text;
+        std::optional<TextId> text;
         juce::Colour colour;
     } rows[] = {
         {"LRA 4.0 vs 5.0: exactly -1 is similar", K::dynamicsDifference, true, true, 4.0, 5.0, T::similar,
@@ -73,7 +73,7 @@ TEST (DynamicsVerdict, TableRowsAndTheirExactBoundaries)
         card.mixValue = row.mix;
         card.refValue = row.ref;
         const auto verdict = getCardVerdict (card, row.mixValid, row.refValid);
-        EXPECT_EQ (verdict.textIndex, row.text) << row.name;
+        EXPECT_EQ (verdict.text, row.text) << row.name;
         EXPECT_EQ (verdict.colour, row.colour) << row.name;
     }
 }
@@ -83,20 +83,20 @@ TEST (DynamicsVerdict, DifferenceVerdictOfTheComparisonBars)
     const struct
     {
         double difference;
-        int text;
+        std::optional<TextId> text;
         juce::Colour colour;
     } rows[] = {
-        {-2.4, DynamicsTexts::moreCompressed, Palette::positiveRed},
-        {-1.0, DynamicsTexts::similar, Palette::eqGreen},
-        {0.0, DynamicsTexts::similar, Palette::eqGreen},
-        {1.0, DynamicsTexts::similar, Palette::eqGreen},
-        {1.0000001, DynamicsTexts::moreDynamic, Palette::negativePurple},
+        {-2.4, TextId::moreCompressed, Palette::positiveRed},
+        {-1.0, TextId::similar, Palette::eqGreen},
+        {0.0, TextId::similar, Palette::eqGreen},
+        {1.0, TextId::similar, Palette::eqGreen},
+        {1.0000001, TextId::moreDynamic, Palette::negativePurple},
         {-inf, Verdict::noText, Palette::textDim},
         {nan, Verdict::noText, Palette::textDim},
     };
     for (const auto& row : rows)
     {
-        EXPECT_EQ (getVerdict (row.difference).textIndex, row.text) << row.difference;
+        EXPECT_EQ (getVerdict (row.difference).text, row.text) << row.difference;
         EXPECT_EQ (getVerdict (row.difference).colour, row.colour) << row.difference;
     }
 }
@@ -111,26 +111,32 @@ TEST (DynamicsVerdict, FiveCardsInOrderWithTheirTextsUnitsAndValues)
     const struct
     {
         const char* title;
+        TextId subtitle;
         const char* unit;
         MetricKind kind;
         double mix, ref;
     } expected[] = {
-        {"LOUDNESS RANGE", "LU", MetricKind::dynamicsDifference, mix.loudnessRange, ref.loudnessRange},
-        {"PEAK TO LOUDNESS", "dB", MetricKind::dynamicsDifference, mix.peakToLoudness, ref.peakToLoudness},
-        {"CREST FACTOR", "dB", MetricKind::dynamicsDifference, mix.crestFactor, ref.crestFactor},
-        {"TRUE PEAK", "dBTP", MetricKind::truePeakLimit, mix.truePeakDb, ref.truePeakDb},
-        {"LOUDEST SECTION", "LU", MetricKind::loudestSectionDifference, mix.loudestSection, ref.loudestSection},
+        {"LOUDNESS RANGE", TextId::loudnessRangeSubtitle, "LU", MetricKind::dynamicsDifference, mix.loudnessRange,
+         ref.loudnessRange},
+        {"PEAK TO LOUDNESS", TextId::peakToLoudnessSubtitle, "dB", MetricKind::dynamicsDifference, mix.peakToLoudness,
+         ref.peakToLoudness},
+        {"CREST FACTOR", TextId::crestFactorSubtitle, "dB", MetricKind::dynamicsDifference, mix.crestFactor,
+         ref.crestFactor},
+        {"TRUE PEAK", TextId::truePeakSubtitle, "dBTP", MetricKind::truePeakLimit, mix.truePeakDb, ref.truePeakDb},
+        {"LOUDEST SECTION", TextId::loudestSectionSubtitle, "LU", MetricKind::loudestSectionDifference,
+         mix.loudestSection, ref.loudestSection},
     };
     for (size_t i = 0; i < cards.size(); ++i)
     {
         EXPECT_EQ (cards[i].title, expected[i].title);
-        EXPECT_EQ (cards[i].subtitle, en[34 + 2 * (int) i]);
+        EXPECT_EQ (cards[i].subtitle, en[expected[i].subtitle]);
         EXPECT_EQ (cards[i].unit, expected[i].unit);
         EXPECT_EQ (cards[i].kind, expected[i].kind);
         EXPECT_EQ (cards[i].mixValue, expected[i].mix);
         EXPECT_EQ (cards[i].refValue, expected[i].ref);
     }
-    EXPECT_EQ (makeMetricCards (mix, ref, getUiText (UiLanguage::thai))[0].title, getUiText (UiLanguage::thai)[33]);
+    EXPECT_EQ (makeMetricCards (mix, ref, getUiText (UiLanguage::thai))[0].title,
+               getUiText (UiLanguage::thai)[TextId::loudnessRangeTitle]);
 }
 
 TEST (DynamicsFormat, SignedValuesMinutesAndCardValues)

@@ -135,7 +135,7 @@ TEST_F (EditorTest, TheProjectsLanguageWinsOverTheSettingsFile)
         auto editor = openEditor();
         EXPECT_EQ (editor->language, c.expected);
         EXPECT_EQ (editor->thaiButton.getToggleState(), c.expected == 1);
-        EXPECT_EQ (editor->loadButton.getButtonText(), getUiText (c.expected)[EditorModel::Text::loadReference]);
+        EXPECT_EQ (editor->loadButton.getButtonText(), getUiText (c.expected)[TextId::loadReference]);
         EXPECT_EQ (processor->uiLanguage.load(), c.expected) << "the state now holds the language";
         EXPECT_EQ (settingsFile().existsAsFile(), c.settingsLanguage >= 0);
         EXPECT_EQ (settingsFile().loadFileAsString(), settingsBefore) << "opening never writes the settings file";
@@ -170,10 +170,10 @@ TEST_F (EditorTest, SwitchingTheLanguageKeepsTheBoxesSelectionAndChangesNoParame
     editor->setLanguage (1, false);
 
     EXPECT_EQ (editor->modeBox.getSelectedId(), 2);
-    EXPECT_EQ (editor->modeBox.getText(), getUiText (1)[EditorModel::Text::modeLive]);
+    EXPECT_EQ (editor->modeBox.getText(), getUiText (1)[TextId::modeLive]);
     EXPECT_EQ (editor->tiltBox.getSelectedId(), 3);
-    EXPECT_EQ (editor->tiltBox.getText(), getUiText (1)[EditorModel::Text::tilt45]);
-    EXPECT_EQ (editor->removeButton.getTooltip(), getUiText (1)[EditorModel::Text::removeReference]);
+    EXPECT_EQ (editor->tiltBox.getText(), getUiText (1)[TextId::tilt45]);
+    EXPECT_EQ (editor->removeButton.getTooltip(), getUiText (1)[TextId::removeReference]);
     EXPECT_EQ (editor->trimLabel.getBounds().getWidth(), 112);
     EXPECT_TRUE (host.changes.isEmpty());
 }
@@ -230,11 +230,11 @@ TEST_F (EditorTest, DropsLoadTheFirstReferenceFileAndHoverShowsTheHint)
     editor->fileDragEnter ({path ("Mix.WAV")}, 10, 10);
     EXPECT_TRUE (editor->dragHover);
     editor->timerCallback();
-    EXPECT_EQ (editor->spectrumView.message, getUiText (0)[EditorModel::Text::dropHint]);
+    EXPECT_EQ (editor->spectrumView.message, getUiText (0)[TextId::dropHint]);
     editor->fileDragExit ({path ("Mix.WAV")});
     EXPECT_FALSE (editor->dragHover);
     editor->timerCallback();
-    EXPECT_EQ (editor->spectrumView.message, getUiText (0)[EditorModel::Text::loadHint]);
+    EXPECT_EQ (editor->spectrumView.message, getUiText (0)[TextId::loadHint]);
 
     // None of them exists: the loader names the one it was given in its status.
     editor->fileDragEnter ({path ("Mix.WAV")}, 10, 10);
@@ -245,17 +245,17 @@ TEST_F (EditorTest, DropsLoadTheFirstReferenceFileAndHoverShowsTheHint)
     EXPECT_TRUE (status.detail.endsWith ("Mix.WAV")) << status.detail;
 
     editor->timerCallback();
-    EXPECT_EQ (editor->getStatusText(), getUiText (0)[EditorModel::Text::fileNotFound].replace ("%s", status.detail));
+    EXPECT_EQ (editor->getStatusText(), getUiText (0)[TextId::fileNotFound].replace ("%s", status.detail));
 }
 
 TEST_F (EditorTest, FlatEqSendsTwentyEightGesturesInBandOrder)
 {
     for (int band = 0; band < numEqBands; ++band)
     {
-        setPlain (*processor, bandParameterId (band, "Gain"), -7.0f);
-        setPlain (*processor, bandParameterId (band, "Freq"), 5000.0f);
-        setPlain (*processor, bandParameterId (band, "Q"), 3.0f);
-        setPlain (*processor, bandParameterId (band, "On"), 0.0f);
+        setPlain (*processor, bandParameterId (band, BandParameter::gain), -7.0f);
+        setPlain (*processor, bandParameterId (band, BandParameter::frequency), 5000.0f);
+        setPlain (*processor, bandParameterId (band, BandParameter::q), 3.0f);
+        setPlain (*processor, bandParameterId (band, BandParameter::on), 0.0f);
     }
     setPlain (*processor, ParameterIds::eqOn, 0.0f);
     auto editor = openEditor();
@@ -273,10 +273,11 @@ TEST_F (EditorTest, FlatEqSendsTwentyEightGesturesInBandOrder)
 
     for (int band = 0; band < numEqBands; ++band)
     {
-        EXPECT_EQ (rawValue (*processor, bandParameterId (band, "Gain")), 0.0f);
-        EXPECT_NEAR (rawValue (*processor, bandParameterId (band, "Freq")), eqBandDefaults[band].frequencyHz, 0.05f);
-        EXPECT_NEAR (rawValue (*processor, bandParameterId (band, "Q")), eqBandDefaults[band].q, 0.005f);
-        EXPECT_EQ (rawValue (*processor, bandParameterId (band, "On")), 1.0f);
+        EXPECT_EQ (rawValue (*processor, bandParameterId (band, BandParameter::gain)), 0.0f);
+        EXPECT_NEAR (rawValue (*processor, bandParameterId (band, BandParameter::frequency)),
+                     eqBandDefaults[band].frequencyHz, 0.05f);
+        EXPECT_NEAR (rawValue (*processor, bandParameterId (band, BandParameter::q)), eqBandDefaults[band].q, 0.005f);
+        EXPECT_EQ (rawValue (*processor, bandParameterId (band, BandParameter::on)), 1.0f);
     }
     EXPECT_EQ (rawValue (*processor, ParameterIds::eqOn), 0.0f);
     EXPECT_EQ (editor->selectedBand, 4);
@@ -407,10 +408,10 @@ TEST_F (EditorTest, RefreshFillsTheBandTableAndTheStatusFromTheProcessor)
     EXPECT_GT (editor->bandRows[6].differenceDb, editor->bandRows[0].differenceDb);
 
     // A band that changes the sound tints its button; the EQ curve is drawn only above 0.01 dB.
-    setPlain (*processor, bandParameterId (3, "Gain"), 0.0f);
+    setPlain (*processor, bandParameterId (3, BandParameter::gain), 0.0f);
     editor->timerCallback();
     EXPECT_EQ (editor->eqCurve, std::vector<float> (editor->eqCurve.size(), 0.0f));
-    setPlain (*processor, bandParameterId (3, "Gain"), 6.0f);
+    setPlain (*processor, bandParameterId (3, BandParameter::gain), 6.0f);
     editor->timerCallback();
     EXPECT_NEAR (*std::max_element (editor->eqCurve.begin(), editor->eqCurve.end()), 6.0f, 0.1f);
     EXPECT_NE (editor->bandButtons[3].findColour (juce::TextButton::buttonColourId), UiColours::controlFill);

@@ -136,15 +136,15 @@ TEST (EditorModel, StatusTextForEveryCode)
             const char* detail;
             juce::String expected;
         } cases[] = {
-            {"loading", "song.wav", t[Text::analysing].replace ("%s", "song.wav")},
+            {"loading", "song.wav", t[TextId::analysing].replace ("%s", "song.wav")},
             {"loaded", "song.wav", "song.wav"},
-            {"notFound", "/music/gone.wav", t[Text::fileNotFound].replace ("%s", "/music/gone.wav")},
-            {"errOpen", "", t[Text::cannotOpen]},
-            {"errEmpty", "", t[Text::fileEmpty]},
-            {"errTooLong", "30", t[Text::fileTooLong].replace ("%s", "30")},
-            {"noRef", "", t[Text::noReference]},
-            {"", "", t[Text::noReference]},
-            {"errDisk", "x", t[Text::otherError].replace ("%s", "errDisk")},
+            {"notFound", "/music/gone.wav", t[TextId::fileNotFound].replace ("%s", "/music/gone.wav")},
+            {"errOpen", "", t[TextId::cannotOpen]},
+            {"errEmpty", "", t[TextId::fileEmpty]},
+            {"errTooLong", "30", t[TextId::fileTooLong].replace ("%s", "30")},
+            {"noRef", "", t[TextId::noReference]},
+            {"", "", t[TextId::noReference]},
+            {"errDisk", "x", t[TextId::otherError].replace ("%s", "errDisk")},
         };
 
         for (const auto& c : cases)
@@ -186,7 +186,7 @@ TEST (EditorModel, RefusalsShowTheirReasonInBothLanguages)
         for (int language : {UiLanguage::english, UiLanguage::thai})
         {
             const auto& t = getUiText (language);
-            const auto& statusPart = t[juce::String (c.code) == "errOpen" ? Text::cannotOpen : Text::fileEmpty];
+            const auto& statusPart = t[juce::String (c.code) == "errOpen" ? TextId::cannotOpen : TextId::fileEmpty];
             const auto reason = juce::String::fromUTF8 (language == UiLanguage::thai ? c.thai : c.english);
             EXPECT_EQ (statusText (c.code, c.detail, language), statusPart + " - " + reason)
                 << c.code << " " << c.detail << " in language " << language;
@@ -195,7 +195,7 @@ TEST (EditorModel, RefusalsShowTheirReasonInBothLanguages)
 
     EXPECT_EQ (statusText ("errOpen", folder + ": is a link", UiLanguage::english),
                "Can't open file (supported: WAV, AIFF, FLAC, MP3, OGG) - /tmp/Corvalis-Aurelith: is a link");
-    EXPECT_EQ (statusText ("errOpen", "", UiLanguage::thai), getUiText (UiLanguage::thai)[Text::cannotOpen]);
+    EXPECT_EQ (statusText ("errOpen", "", UiLanguage::thai), getUiText (UiLanguage::thai)[TextId::cannotOpen]);
 }
 
 TEST (EditorModel, ReferenceNameDropsFolderAndExtension)
@@ -259,9 +259,9 @@ TEST (EditorModel, StatusLineKindAndSidePanelTexts)
 TEST (EditorModel, SpectrumMessagePriority)
 {
     const auto& t = getUiText (UiLanguage::english);
-    EXPECT_EQ (spectrumMessage (true, true, false, true, 0), t[Text::dropHint]) << "even when curves exist";
-    EXPECT_EQ (spectrumMessage (false, false, false, true, 0), t[Text::loadHint]);
-    EXPECT_EQ (spectrumMessage (false, false, true, false, 0), t[Text::playHint]);
-    EXPECT_EQ (spectrumMessage (false, true, false, false, 0), t[Text::playHint]);
+    EXPECT_EQ (spectrumMessage (true, true, false, true, 0), t[TextId::dropHint]) << "even when curves exist";
+    EXPECT_EQ (spectrumMessage (false, false, false, true, 0), t[TextId::loadHint]);
+    EXPECT_EQ (spectrumMessage (false, false, true, false, 0), t[TextId::playHint]);
+    EXPECT_EQ (spectrumMessage (false, true, false, false, 0), t[TextId::playHint]);
     EXPECT_EQ (spectrumMessage (false, true, false, true, 0), "");
 }

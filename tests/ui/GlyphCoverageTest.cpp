@@ -35,8 +35,8 @@ juce::StringArray allTexts()
 {
     juce::StringArray texts;
     for (const int language : {UiLanguage::english, UiLanguage::thai})
-        for (int i = 0; i < UiText::numTexts; ++i)
-            texts.add (getUiText (language)[i]);
+        for (const auto& text : getUiText (language).texts)
+            texts.add (text);
     for (const auto* literal : symbolLiterals)
         texts.add (juce::String::fromUTF8 (literal));
     texts.addArray (StatusReasonText::allThai());

@@ -157,7 +157,7 @@ TEST_F (EditorTest, JucesOwnFileChooserOpensCentredInsideTheWindow)
     EXPECT_GE (dialog->getWidth(), 600);
     EXPECT_GE (dialog->getHeight(), 500);
     EXPECT_EQ (&dialog->getLookAndFeel(), &editor->lookAndFeel);
-    EXPECT_EQ (dialog->getName(), getUiText (UiLanguage::thai)[EditorModel::Text::chooserTitle]);
+    EXPECT_EQ (dialog->getName(), getUiText (UiLanguage::thai)[TextId::chooserTitle]);
 
     editor->fileChooser.reset();
     for (auto* child : editor->getChildren())

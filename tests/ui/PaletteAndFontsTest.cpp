@@ -83,13 +83,14 @@ public:
         const auto& th = getUiText (UiLanguage::thai);
         g.setColour (Palette::textLight);
         g.setFont (uiFont (16.0f, juce::Font::bold));
-        g.drawText (en[15] + "  " + th[15], 16, 12, 490, 24, juce::Justification::centredLeft);
-        g.setFont (uiFont (16.0f, juce::Font::plain));
-        g.drawText (th[21], 16, 40, 490, 24, juce::Justification::centredLeft);
-        g.drawText (th[52], 16, 68, 490, 24, juce::Justification::centredLeft);
-        g.setColour (Palette::refOrange);
-        g.drawText (juce::String::fromUTF8 ("Δ -1.2 LU  ⚠ ") + th[47] + " " + th[3], 16, 96, 490, 24,
+        g.drawText (en[TextId::mixIntegrated] + "  " + th[TextId::mixIntegrated], 16, 12, 490, 24,
                     juce::Justification::centredLeft);
+        g.setFont (uiFont (16.0f, juce::Font::plain));
+        g.drawText (th[TextId::autoMatched], 16, 40, 490, 24, juce::Justification::centredLeft);
+        g.drawText (th[TextId::mixTooShort], 16, 68, 490, 24, juce::Justification::centredLeft);
+        g.setColour (Palette::refOrange);
+        g.drawText (juce::String::fromUTF8 ("Δ -1.2 LU  ⚠ ") + th[TextId::truePeakOk] + " " + th[TextId::refTrim], 16,
+                    96, 490, 24, juce::Justification::centredLeft);
         g.setColour (Palette::textDim);
         g.drawText (juce::String::fromUTF8 ("ปั้น ป่า ฝั่น ฟ้า ญุ ฐู ฎุ น้ำ ที่ สิ้น ปี่"), 16, 124, 490, 30,
                     juce::Justification::centredLeft);

@@ -11,15 +11,16 @@ using namespace spectrumtest;
 const juce::ModifierKeys leftButton{juce::ModifierKeys::leftButtonModifier};
 const juce::ModifierKeys shiftDrag{juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier};
 
-juce::String id (int band, const char* suffix)
+juce::String id (int band, BandParameter parameter)
 {
-    return bandParameterId (band, suffix);
+    return bandParameterId (band, parameter);
 }
 
 std::vector<juce::String> dragGestures (int band, bool begin)
 {
     const juce::String sign = begin ? "+" : "-";
-    return {sign + id (band, "Freq"), sign + id (band, "Gain"), sign + id (band, "On")};
+    return {sign + id (band, BandParameter::frequency), sign + id (band, BandParameter::gain),
+            sign + id (band, BandParameter::on)};
 }
 
 std::vector<juce::String> concat (std::initializer_list<std::vector<juce::String>> parts)
@@ -33,8 +34,8 @@ std::vector<juce::String> concat (std::initializer_list<std::vector<juce::String
 TEST_F (SpectrumViewTest, HitTestingPrefersTheLowerBandAndStopsShortOf16Pixels)
 {
     // Bands 3 and 4 on one spot: the same distance from anything, and band 3 wins.
-    set (id (4, "Freq"), raw (id (3, "Freq")));
-    set (id (4, "Gain"), raw (id (3, "Gain")));
+    set (id (4, BandParameter::frequency), raw (id (3, BandParameter::frequency)));
+    set (id (4, BandParameter::gain), raw (id (3, BandParameter::gain)));
     const auto spot = view.getPointPosition (3);
     EXPECT_EQ (view.hitTestPoint (spot), 3);
     EXPECT_EQ (view.hitTestPoint (spot.translated (0.0f, 10.0f)), 3);
@@ -91,8 +92,8 @@ TEST_F (SpectrumViewTest, DragsWriteFrequencyAndGainClampedToThePlotInOneGesture
     for (const auto& drag : drags)
     {
         view.mouseDrag (mouseEvent (view, drag.position, leftButton));
-        EXPECT_NEAR (raw (id (3, "Freq")), drag.hz, 0.051f);
-        EXPECT_NEAR (raw (id (3, "Gain")), drag.gainDb, 0.051f);
+        EXPECT_NEAR (raw (id (3, BandParameter::frequency)), drag.hz, 0.051f);
+        EXPECT_NEAR (raw (id (3, BandParameter::gain)), drag.gainDb, 0.051f);
         EXPECT_EQ (view.getMousePosition(), drag.position);
     }
 
@@ -103,23 +104,23 @@ TEST_F (SpectrumViewTest, DragsWriteFrequencyAndGainClampedToThePlotInOneGesture
 
 TEST_F (SpectrumViewTest, ShiftDragMovesOnlyTheFrequency)
 {
-    set (id (1, "Gain"), 5.0f);
+    set (id (1, BandParameter::gain), 5.0f);
     pressOn (1, leftButton);
     const auto main = view.getMainPlotArea();
     view.mouseDrag (mouseEvent (view, {main.getRight(), main.getBottom()}, shiftDrag));
-    EXPECT_FLOAT_EQ (raw (id (1, "Freq")), 20000.0f);
-    EXPECT_FLOAT_EQ (raw (id (1, "Gain")), 5.0f);
+    EXPECT_FLOAT_EQ (raw (id (1, BandParameter::frequency)), 20000.0f);
+    EXPECT_FLOAT_EQ (raw (id (1, BandParameter::gain)), 5.0f);
     view.mouseUp (mouseEvent (view, {}, {}));
 }
 
 TEST_F (SpectrumViewTest, PressingAPointSwitchesItsBandAndTheEqOnWithoutADrag)
 {
-    set (id (6, "On"), 0.0f);
+    set (id (6, BandParameter::on), 0.0f);
     set ("eqOn", 0.0f);
     GestureRecorder host (processor);
 
     pressOn (6, leftButton);
-    EXPECT_EQ (raw (id (6, "On")), 1.0f);
+    EXPECT_EQ (raw (id (6, BandParameter::on)), 1.0f);
     EXPECT_EQ (raw ("eqOn"), 1.0f);
     view.mouseUp (mouseEvent (view, view.getPointPosition (6), {}));
 
@@ -146,7 +147,7 @@ TEST_F (SpectrumViewTest, PressingEmptySpaceDoesNothing)
 
 TEST_F (SpectrumViewTest, DoubleClickSetsTheGainToZeroInABracketOfItsOwn)
 {
-    set (id (4, "Gain"), 7.5f);
+    set (id (4, BandParameter::gain), 7.5f);
     GestureRecorder host (processor);
     const auto point = view.getPointPosition (4);
 
@@ -157,8 +158,8 @@ TEST_F (SpectrumViewTest, DoubleClickSetsTheGainToZeroInABracketOfItsOwn)
     view.mouseUp (mouseEvent (view, point, {}, 2));
     view.mouseDoubleClick (mouseEvent (view, point, {}, 2));
 
-    EXPECT_EQ (raw (id (4, "Gain")), 0.0f);
-    const juce::String gain = id (4, "Gain");
+    EXPECT_EQ (raw (id (4, BandParameter::gain)), 0.0f);
+    const juce::String gain = id (4, BandParameter::gain);
     EXPECT_EQ (host.gestures, concat ({dragGestures (4, true),
                                        dragGestures (4, false),
                                        dragGestures (4, true),
@@ -166,9 +167,9 @@ TEST_F (SpectrumViewTest, DoubleClickSetsTheGainToZeroInABracketOfItsOwn)
                                        {"+" + gain, "-" + gain}}));
 
     // Away from every point a double-click changes nothing.
-    set (id (4, "Gain"), 7.5f);
+    set (id (4, BandParameter::gain), 7.5f);
     view.mouseDoubleClick (mouseEvent (view, {5.0f, 5.0f}, {}, 2));
-    EXPECT_EQ (raw (id (4, "Gain")), 7.5f);
+    EXPECT_EQ (raw (id (4, BandParameter::gain)), 7.5f);
 }
 
 TEST_F (SpectrumViewTest, WheelScalesQWithinItsLimitsOneBracketPerStep)
@@ -195,7 +196,7 @@ TEST_F (SpectrumViewTest, WheelScalesQWithinItsLimitsOneBracketPerStep)
         {"nor does an infinite one", std::numeric_limits<float>::infinity(), 0.1f},
     };
 
-    const juce::String q = id (2, "Q");
+    const juce::String q = id (2, BandParameter::q);
     for (const auto& step : steps)
     {
         SCOPED_TRACE (step.what);
@@ -207,7 +208,7 @@ TEST_F (SpectrumViewTest, WheelScalesQWithinItsLimitsOneBracketPerStep)
 
     // Over a point the wheel shapes that band, whatever is selected.
     view.mouseWheelMove (mouseEvent (view, view.getPointPosition (5), {}), wheel (-0.2f));
-    EXPECT_NEAR (raw (id (5, "Q")), 0.74f, 0.0051f);
+    EXPECT_NEAR (raw (id (5, BandParameter::q)), 0.74f, 0.0051f);
     EXPECT_EQ (view.selectedIndex, 2);
 }
 
@@ -257,13 +258,13 @@ TEST_F (SpectrumViewTest, APressDuringAnOpenDragEndsThatDragFirst)
 TEST_F (SpectrumViewTest, ADoubleClickOnTheBandStillBeingDraggedUsesTheOpenBracket)
 {
     GestureRecorder host (processor);
-    set (id (3, "Gain"), 4.0f);
+    set (id (3, BandParameter::gain), 4.0f);
     const auto point = view.getPointPosition (3);
     view.mouseDown (mouseEvent (view, point, leftButton));
     view.mouseDoubleClick (mouseEvent (view, point, leftButton, 2));
     view.mouseUp (mouseEvent (view, point, {}));
 
-    EXPECT_EQ (raw (id (3, "Gain")), 0.0f);
+    EXPECT_EQ (raw (id (3, BandParameter::gain)), 0.0f);
     EXPECT_EQ (host.gestures, concat ({dragGestures (3, true), dragGestures (3, false)}));
 }
 
@@ -280,25 +281,25 @@ TEST_F (SpectrumViewTest, APlotTooSmallToMapADragWritesNothing)
     {
         SCOPED_TRACE (juce::String (size.width) + " x " + juce::String (size.height));
         view.setSize (size.width, size.height);
-        const float hz = raw (id (0, "Freq")), gainDb = raw (id (0, "Gain"));
+        const float hz = raw (id (0, BandParameter::frequency)), gainDb = raw (id (0, BandParameter::gain));
         GestureRecorder host (processor);
 
         view.mouseDown (mouseEvent (view, view.getPointPosition (0), leftButton));
         view.mouseDrag (mouseEvent (view, {30.0f, 5.0f}, leftButton));
         view.mouseUp (mouseEvent (view, {30.0f, 5.0f}, {}));
 
-        EXPECT_EQ (raw (id (0, "Freq")), hz);
-        EXPECT_EQ (raw (id (0, "Gain")), gainDb);
+        EXPECT_EQ (raw (id (0, BandParameter::frequency)), hz);
+        EXPECT_EQ (raw (id (0, BandParameter::gain)), gainDb);
         EXPECT_TRUE (host.allGesturesClosed());
     }
 }
 
 TEST_F (SpectrumViewTest, ParameterAccessByRawValue)
 {
-    view.setParameterValue (id (2, "Freq"), 1234.56f);
-    EXPECT_NEAR (view.getParameterValue (id (2, "Freq")), 1234.6f, 0.001f); // snapped to 0.1 Hz
-    view.setParameterValue (id (2, "Gain"), 40.0f);
-    EXPECT_EQ (view.getParameterValue (id (2, "Gain")), 18.0f);
+    view.setParameterValue (id (2, BandParameter::frequency), 1234.56f);
+    EXPECT_NEAR (view.getParameterValue (id (2, BandParameter::frequency)), 1234.6f, 0.001f); // snapped to 0.1 Hz
+    view.setParameterValue (id (2, BandParameter::gain), 40.0f);
+    EXPECT_EQ (view.getParameterValue (id (2, BandParameter::gain)), 18.0f);
 
     GestureRecorder host (processor);
     view.setParameterValue ("noSuchParameter", 1.0f);

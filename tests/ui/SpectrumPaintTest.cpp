@@ -106,8 +106,8 @@ juce::Colour dotPixel (const juce::Image& image, juce::Point<float> centre, floa
 TEST_F (SpectrumPaintTest, PointsShowSelectionGlowHoverAndSwitchedOffBands)
 {
     view.selectedIndex = 3;
-    set (bandParameterId (4, "Gain"), 9.0f);
-    set (bandParameterId (1, "On"), 0.0f);
+    set (bandParameterId (4, BandParameter::gain), 9.0f);
+    set (bandParameterId (1, BandParameter::on), 0.0f);
     view.mouseMove (mouseEvent (view, view.getPointPosition (5)));
     const auto image = render();
 
@@ -236,8 +236,8 @@ TEST_F (SpectrumPaintTest, APointUnderTheLegendOrTheCutoffBoxIsDrawnOverThemAndG
     const auto placeAt = [this] (int band, float x, float y)
     {
         const auto plot = main();
-        set (bandParameterId (band, "Freq"), SpectrumScales::xToFreq (x, plot));
-        set (bandParameterId (band, "Gain"), SpectrumScales::yToGain (y, plot));
+        set (bandParameterId (band, BandParameter::frequency), SpectrumScales::xToFreq (x, plot));
+        set (bandParameterId (band, BandParameter::gain), SpectrumScales::yToGain (y, plot));
     };
 
     const struct
@@ -334,7 +334,7 @@ TEST_F (SpectrumPaintTest, FullSceneMatchesItsReferenceImage)
         difference.push_back (mix.back() - ref.back());
         eqResponse.push_back (5.0f * std::exp (-std::pow (octaves - 3.5f, 2.0f)));
     }
-    set (bandParameterId (1, "Gain"), 5.0f);
+    set (bandParameterId (1, BandParameter::gain), 5.0f);
     view.refCutoffHz = 16000.0f;
     view.cutoffMessage = "Reference is cut above 16.0 kHz (lossy MP3 / streaming file?). The shaded range is ignored.";
     view.setCurves (&mix, &ref, &difference, eqResponse, true);
