@@ -23,10 +23,11 @@
 // reference status and the loader), all methods of this one class.
 //
 // Threads, and what crosses between them:
-// - Audio (the host's): prepareToPlay and processBlock. Never allocates, locks or waits. Writes the
-//   four FIFOs and playheadSeconds; reads the parameters, refGainDb and currentSampleRate; takes
-//   the flags loudnessMeterResetPending and resetRefPosition; plays the current reference while
-//   it holds the reference slot's spin lock, which it only ever tries.
+// - Audio (the host's): prepareToPlay and processBlock; processBlock never allocates, and never
+//   waits in real time. It writes the four FIFOs and playheadSeconds; reads the parameters,
+//   refGainDb and currentSampleRate; takes the flags loudnessMeterResetPending and
+//   resetRefPosition; and plays the current reference only when a try of the reference slot's
+//   spin lock succeeds.
 // - Message: the timer (every 33 ms) and the editor. The timer makes a handed-over track current
 //   (the hand-over lock, then the spin lock, each alone), drains the FIFOs into the mix analysis
 //   under the analysis lock (only tried), and stores refGainDb and autoGainMatched. The editor
@@ -38,7 +39,9 @@
 //   reads ahead on streamingThread.
 // - Measuring (one per load, owned by the loader's job): measures the decoded chunks; it touches
 //   only the job's own analysers, nothing of the processor.
-// - Any host thread: the state calls, which take the analysis lock and then the status lock.
+// - Any host thread: the state calls. They take the analysis lock and the status lock (the
+//   status lock alone or inside the analysis lock, never the other way round) and copy
+//   uiLanguage and uiPage.
 // Lock order: the analysis lock before the status lock; the reference slot's two locks are
 // never held together, nor with the status lock.
 class AurelithProcessor : public juce::AudioProcessor, public juce::Timer
@@ -168,6 +171,7 @@ public:
     static constexpr int cancelTimeoutMs = 5000;
 
 private:
+    // The tests' one way to the state below (tests/common/ProcessorTestAccess.h).
     friend struct ProcessorTestAccess;
 
     std::atomic<float>* eqOnValue = nullptr;
