@@ -1,5 +1,6 @@
 #include "analysis/LoudnessScale.h"
 #include "processor/AurelithProcessor.h"
+#include "tests/common/ProcessorTestAccess.h"
 #include "ui/AurelithEditor.h"
 
 #include <benchmark/benchmark.h>
@@ -42,18 +43,19 @@ void fillMixAnalysis (AurelithProcessor& processor)
     for (auto& s : noise)
         s = (random.nextFloat() - 0.5f) * 0.3f;
 
-    const juce::ScopedLock lock (processor.analysisLock);
+    auto& analysis = ProcessorTestAccess::analysis (processor);
+    const juce::ScopedLock lock (analysis.lock);
     for (int i = 0; i < 40; ++i)
-        processor.mixSpectrum.process (noise.data(), noise.data(), (int) noise.size());
-    processor.mixDynamics.process (noise.data(), noise.data(), (int) noise.size());
+        analysis.mixSpectrum.process (noise.data(), noise.data(), (int) noise.size());
+    analysis.mixDynamics.process (noise.data(), noise.data(), (int) noise.size());
 
-    auto& dynamics = processor.mixDynamics;
+    auto& dynamics = analysis.mixDynamics;
     const int slots = mixSeconds * 10;
     for (int i = 0; i < slots; ++i)
     {
         const double lufs = -14.0 - 6.0 * std::abs (std::sin (i * 0.001)) - random.nextDouble();
         const double energy = LoudnessScale::meanSquareFromLufs (lufs);
-        processor.mixLoudness.addBlockEnergy (energy);
+        analysis.mixLoudness.addBlockEnergy (energy);
         dynamics.loudness.addBlockEnergy (energy);
         dynamics.shortTermValues.push_back (lufs);
         if ((size_t) i < dynamics.timeline.size())
@@ -104,14 +106,14 @@ struct Session
     Session()
     {
         fillMixAnalysis (processor);
-        processor.currentReference = makeReference();
+        ProcessorTestAccess::reference (processor).current = makeReference();
         processor.refGainDb = -3.0f;
     }
 
     ~Session()
     {
-        const juce::SpinLock::ScopedLockType lock (processor.referenceLock);
-        processor.currentReference.reset();
+        const juce::SpinLock::ScopedLockType lock (ProcessorTestAccess::reference (processor).lock);
+        ProcessorTestAccess::reference (processor).current.reset();
     }
 
     AurelithProcessor processor;

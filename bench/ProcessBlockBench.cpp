@@ -211,7 +211,7 @@ static void BM_ProcessBlockLongRunWithReferenceLoading (benchmark::State& state)
 
             pageFaults += platform::getMinorPageFaultsOfThisThread() - faultsBefore;
             processor.timerCallback();
-            if (referenceFrom < 0 && processor.currentReference != nullptr)
+            if (referenceFrom < 0 && processor.getCurrentReference() != nullptr)
                 referenceFrom = position;
         }
 

@@ -177,8 +177,8 @@ void AurelithProcessor::playReference (juce::AudioBuffer<float>& buffer, int out
                                        const juce::int64* hostPosition)
 {
     // One try, never a wait: a block that meets the timer's swap plays no reference.
-    const bool locked = referenceLock.tryEnter();
-    const ReferenceTrack* reference = locked ? currentReference.get() : nullptr;
+    const bool locked = referenceSlot.lock.tryEnter();
+    const ReferenceTrack* reference = locked ? referenceSlot.current.get() : nullptr;
 
     if (resetRefPosition.exchange (false))
         refPlayPosition = 0;
@@ -243,7 +243,7 @@ void AurelithProcessor::playReference (juce::AudioBuffer<float>& buffer, int out
         refPlayPosition = position;
 
     if (locked)
-        referenceLock.exit();
+        referenceSlot.lock.exit();
 }
 
 // Targets are taken once per block, so a parameter change inside a block is heard from the next.

@@ -60,13 +60,13 @@ AurelithProcessor::~AurelithProcessor()
     {
         // Only here is the current track destroyed inside the spin lock: audio may still be
         // running, and this is the last time anyone plays it.
-        const juce::SpinLock::ScopedLockType lock (referenceLock);
-        currentReference.reset();
+        const juce::SpinLock::ScopedLockType lock (referenceSlot.lock);
+        referenceSlot.current.reset();
     }
 
     {
-        const juce::ScopedLock lock (handoverLock);
-        pendingReference.reset();
+        const juce::ScopedLock lock (referenceSlot.handoverLock);
+        referenceSlot.pending.reset();
     }
 
     // The readers of both tracks were the streaming thread's clients; both are gone now.
@@ -132,15 +132,15 @@ bool AurelithProcessor::isBusesLayoutSupported (const BusesLayout& layouts) cons
 
 ReferenceStatus AurelithProcessor::getStatus() const
 {
-    const juce::ScopedLock lock (statusLock);
-    return {statusCode, statusDetail};
+    const juce::ScopedLock lock (statusSlot.lock);
+    return {statusSlot.code, statusSlot.detail};
 }
 
 void AurelithProcessor::setStatus (const juce::String& code, const juce::String& detail)
 {
-    const juce::ScopedLock lock (statusLock);
-    statusCode = code;
-    statusDetail = detail;
+    const juce::ScopedLock lock (statusSlot.lock);
+    statusSlot.code = code;
+    statusSlot.detail = detail;
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -11,6 +11,7 @@
 #include "analysis/SpectrumAnalyser.h"
 #include "analysis/StereoFifo.h"
 #include "analysis/TimedStereoFifo.h"
+#include "processor/ProcessorSharedState.h"
 #include "processor/ReferenceStatus.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -21,8 +22,28 @@
 // lives in its own source file (lifecycle here, the audio callback, the timer, the state, the
 // reference status and the loader), all methods of this one class.
 //
-// Threads: the host's audio thread runs prepareToPlay and processBlock; the message thread runs
-// the timer and the editor; the state calls come from the host.
+// Threads, and what crosses between them:
+// - Audio (the host's): prepareToPlay and processBlock; processBlock never allocates, and never
+//   waits in real time. It writes the four FIFOs and playheadSeconds; reads the parameters,
+//   refGainDb and currentSampleRate; takes the flags loudnessMeterResetPending and
+//   resetRefPosition; and plays the current reference only when a try of the reference slot's
+//   spin lock succeeds.
+// - Message: the timer (every 33 ms) and the editor. The timer makes a handed-over track current
+//   (the hand-over lock, then the spin lock, each alone), drains the FIFOs into the mix analysis
+//   under the analysis lock (only tried), and stores refGainDb and autoGainMatched. The editor
+//   reads the mix analysis through tryReadAnalysis, the current reference through
+//   getCurrentReference (only the timer replaces it, on this thread) and the status through
+//   getStatus; it starts loads and clears, and writes uiLanguage and uiPage.
+// - Loader (the pool's one worker): decodes a file, hands the track over under the hand-over
+//   lock, sets the status under the status lock and clears loadingReference. Its track's reader
+//   reads ahead on streamingThread.
+// - Measuring (one per load, owned by the loader's job): measures the decoded chunks; it touches
+//   only the job's own analysers, nothing of the processor.
+// - Any host thread: the state calls. They take the analysis lock and the status lock (the
+//   status lock alone or inside the analysis lock, never the other way round) and copy
+//   uiLanguage and uiPage.
+// Lock order: the analysis lock before the status lock; the reference slot's two locks are
+// never held together, nor with the status lock.
 class AurelithProcessor : public juce::AudioProcessor, public juce::Timer
 {
 public:
@@ -82,26 +103,36 @@ public:
     // thread's loudness meter follows at its next block. Message thread.
     void resetAnalysis();
 
-    // Members in construction order; the destructor's order of tear-down depends on it (the
-    // streaming thread outlives both reference slots, the pool is emptied before anything it uses).
+    // The editor's one way to the mix analysis: tries the analysis lock and, when it has it,
+    // calls reader with the analysis for as long as the call lasts. Returns whether reader ran.
+    // Never waits: a host thread holds the lock while it saves or restores state. The view is not
+    // const because the loudness reads update the history's cache, which the lock guards too.
+    // Message thread.
+    template <typename Reader> bool tryReadAnalysis (Reader&& reader)
+    {
+        const juce::ScopedTryLock lock (mixAnalysis.lock);
+
+        if (! lock.isLocked())
+            return false;
+
+        reader (mixAnalysis);
+        return true;
+    }
+
+    // The track being played, or nullptr. Only the timer replaces it, on the message thread, so
+    // a caller there may use it without a lock until it returns. Message thread.
+    const ReferenceTrack* getCurrentReference() const noexcept { return referenceSlot.current.get(); }
+
+    // Members in construction order, here and in the private part below; the order of tear-down
+    // depends on it: the streaming thread outlives the reference slot, declared after it. The
+    // destructor empties the pool and then both reference slots before any member goes.
     juce::AudioProcessorValueTreeState parameters;
 
     EqBand eqBands[numEqBands];
-    std::atomic<float>* eqOnValue = nullptr;
-    double eqSampleRate = 48000.0;
-    std::atomic<float>* monitorValue = nullptr;
     std::atomic<float>* autoGainValue = nullptr;
     std::atomic<float>* trimValue = nullptr;
-    std::atomic<double> currentSampleRate{0.0};
     LoudnessBlockMeter loudnessMeter;
-    juce::SmoothedValue<float> monitorMix;      // 0 = mix heard, 1 = reference heard
-    juce::SmoothedValue<float> refGainSmoothed; // linear playback gain of the reference
-    juce::AudioBuffer<float> refScratch;        // one chunk of reference frames; never resized while playing
-    juce::int64 refPlayPosition = 0;            // used when the host gives no timeline position
     std::atomic<bool> resetRefPosition{false};
-    // Set by resetAnalysis on the message thread; the audio thread clears the loudness meter
-    // (states and partial block) when it takes the flag.
-    std::atomic<bool> loudnessMeterResetPending{false};
 
     // Audio thread -> timer. Each has one producer (the audio callback) and one consumer (the timer).
     StereoFifo mixSpectrumFifo;      // input before the EQ
@@ -109,37 +140,18 @@ public:
     BlockEnergyFifo blockEnergyFifo; // 100 ms K-weighted energies after the EQ
     TimedStereoFifo dynamicsFifo;    // audio after the EQ with the timeline position of each block
 
-    DynamicsAnalyser mixDynamics;
     juce::int64 ownSamplePosition = 0; // timeline used when the host gives no position
     std::atomic<double> playheadSeconds{0.0};
     juce::TimeSliceThread streamingThread{"Aurelith streaming"};
 
-    // The audio thread only ever tries this lock; the timer holds it just for a pointer exchange.
-    juce::SpinLock referenceLock;
-    std::unique_ptr<ReferenceTrack> currentReference; // written only by the timer
-    juce::CriticalSection handoverLock;               // guards pendingReference and clearRequested
-    std::unique_ptr<ReferenceTrack> pendingReference;
-    bool clearRequested = false;
-
-    double analysisSampleRate = 0.0;
-    SpectrumAnalyser mixSpectrum;
-    SpectrumAnalyser refSpectrum;
-    LoudnessHistory mixLoudness;
-    FiniteStereoFeed analysisFeed; // the timer's way from the FIFOs into the analysers, under analysisLock
     std::atomic<float> refGainDb{0.0f};
     float autoGainDb = 0.0f;
     bool autoGainMatched = false;
-    bool refSpectrumResetPending = false; // a reference change whose refSpectrum reset waits for analysisLock
     std::atomic<bool> loadingReference{false};
 
-    // Never held together with handoverLock or referenceLock; always taken after analysisLock.
-    juce::CriticalSection statusLock;
-    juce::String statusCode;
-    juce::String statusDetail;
-    juce::String referencePath;
-
-    juce::ThreadPool loaderPool{1, 0};  // one worker, "Pool": loads run one at a time
-    juce::CriticalSection analysisLock; // guards the mix analysers and analysisSampleRate
+    // One worker, "Pool": loads run one at a time. The destructor empties it before anything
+    // else goes, so no job outlives what it uses.
+    juce::ThreadPool loaderPool{1, 0};
 
     // The editor's language (0 English, 1 Thai) and page (0 spectrum, 1 dynamics), carried in the
     // saved state as the properties "language" and "page". The editor writes them on the message
@@ -159,6 +171,27 @@ public:
     static constexpr int cancelTimeoutMs = 5000;
 
 private:
+    // The tests' one way to the state below (tests/common/ProcessorTestAccess.h).
+    friend struct ProcessorTestAccess;
+
+    std::atomic<float>* eqOnValue = nullptr;
+    double eqSampleRate = 48000.0;
+    std::atomic<float>* monitorValue = nullptr;
+    std::atomic<double> currentSampleRate{0.0};
+    juce::SmoothedValue<float> monitorMix;      // 0 = mix heard, 1 = reference heard
+    juce::SmoothedValue<float> refGainSmoothed; // linear playback gain of the reference
+    juce::AudioBuffer<float> refScratch;        // one chunk of reference frames; never resized while playing
+    juce::int64 refPlayPosition = 0;            // used when the host gives no timeline position
+    // Set by resetAnalysis on the message thread; the audio thread clears the loudness meter
+    // (states and partial block) when it takes the flag.
+    std::atomic<bool> loudnessMeterResetPending{false};
+
+    ReferenceSlot referenceSlot;
+    MixAnalysis mixAnalysis;
+    FiniteStereoFeed analysisFeed;        // the timer's way from the FIFOs into the analysers, under the analysis lock
+    bool refSpectrumResetPending = false; // a reference change whose refSpectrum reset waits for the analysis lock
+    StatusSlot statusSlot;
+
     // The timer's hand-over step: makes a handed-over track current, or drops the current one on
     // a clear request. Returns whether the current reference changed. Message thread.
     bool takeHandedOverReference();
@@ -171,7 +204,7 @@ private:
     // not buffered comes from the track's start frames where they hold it; waits (bounded) for
     // the read-ahead only while the host renders offline. Audio thread.
     void readReference (const ReferenceTrack& reference, int destStart, int count, juce::int64 readerStart);
-    // The timer's steps while it holds analysisLock, in this order. followHostRate starts the
+    // The timer's steps while it holds the analysis lock, in this order. followHostRate starts the
     // analysis afresh when the host's rate has moved and reloads a reference decoded at another
     // rate; drainAnalysisFifos feeds what the audio thread measured (only what is ready when the
     // tick starts) to the analysers; matchReferenceLoudness sets autoGainDb when both loudness
@@ -179,12 +212,12 @@ private:
     void followHostRate (double sr);
     void drainAnalysisFifos (double sr);
     void matchReferenceLoudness();
-    // The timer's last step, also on a tick that could not take analysisLock: refGainDb from
+    // The timer's last step, also on a tick that could not take the analysis lock: refGainDb from
     // the last matched gain or the trim. Message thread.
     void storeReferenceGain();
     void feedDynamics (const float* left, const float* right, int numSamples, juce::int64& position, double sampleRate);
 
-    // Saved state (ProcessorState.cpp). writeAnalysis and readAnalysis take analysisLock
+    // Saved state (ProcessorState.cpp). writeAnalysis and readAnalysis take the analysis lock
     // themselves; loadReferenceFromPath is loadReference for a stored path (a path that is not
     // absolute names no file and gives "notFound" without building a juce::File). Host's thread.
     void writeAnalysis (juce::ValueTree& state);

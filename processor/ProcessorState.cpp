@@ -77,8 +77,8 @@ void AurelithProcessor::getStateInformation (juce::MemoryBlock& destData)
     writeUiSetting (state, pageId, uiPage);
 
     {
-        const juce::ScopedLock lock (statusLock);
-        state.setProperty (refPathId, referencePath, nullptr);
+        const juce::ScopedLock lock (statusSlot.lock);
+        state.setProperty (refPathId, statusSlot.path, nullptr);
     }
 
     writeAnalysis (state);
@@ -92,17 +92,17 @@ void AurelithProcessor::writeAnalysis (juce::ValueTree& state)
 {
     removeAnalysisChildren (state);
 
-    const juce::ScopedLock lock (analysisLock);
+    const juce::ScopedLock lock (mixAnalysis.lock);
 
-    if (! (analysisSampleRate > 0.0 && mixSpectrum.frameCount > 0))
+    if (! (mixAnalysis.sampleRate > 0.0 && mixAnalysis.mixSpectrum.frameCount > 0))
         return;
 
     juce::ValueTree analysis (analysisType);
     analysis.setProperty (versionId, analysisVersion, nullptr);
-    analysis.setProperty (sampleRateId, analysisSampleRate, nullptr);
-    analysis.setProperty (spectrumId, StateBlobs::writeSpectrumBlob (mixSpectrum), nullptr);
-    analysis.setProperty (loudnessId, StateBlobs::writeLoudnessBlob (mixLoudness), nullptr);
-    analysis.setProperty (dynamicsId, StateBlobs::writeDynamicsBlob (mixDynamics), nullptr);
+    analysis.setProperty (sampleRateId, mixAnalysis.sampleRate, nullptr);
+    analysis.setProperty (spectrumId, StateBlobs::writeSpectrumBlob (mixAnalysis.mixSpectrum), nullptr);
+    analysis.setProperty (loudnessId, StateBlobs::writeLoudnessBlob (mixAnalysis.mixLoudness), nullptr);
+    analysis.setProperty (dynamicsId, StateBlobs::writeDynamicsBlob (mixAnalysis.mixDynamics), nullptr);
     state.appendChild (analysis, nullptr);
 }
 
@@ -133,7 +133,7 @@ void AurelithProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     // Hosts restore on threads of their own while the timer may be starting a reload: taking
     // the timer's lock keeps the path, the status and the queued job of each load together.
-    const juce::ScopedLock lock (analysisLock);
+    const juce::ScopedLock lock (mixAnalysis.lock);
     const bool reachable = juce::File::isAbsolutePath (refPath) && juce::File (refPath).existsAsFile();
 
     loadReferenceFromPath (refPath);
@@ -142,8 +142,8 @@ void AurelithProcessor::setStateInformation (const void* data, int sizeInBytes)
     {
         // A reference on a drive that is not mounted yet stays part of the project: the status
         // says "notFound", and the next save still writes its path.
-        const juce::ScopedLock statusSection (statusLock);
-        referencePath = refPath;
+        const juce::ScopedLock statusSection (statusSlot.lock);
+        statusSlot.path = refPath;
     }
 }
 
@@ -159,27 +159,27 @@ void AurelithProcessor::readAnalysis (const juce::ValueTree& state)
     if (! (rate > 0.0 && std::isfinite (rate)))
         return;
 
-    const juce::ScopedLock lock (analysisLock);
+    const juce::ScopedLock lock (mixAnalysis.lock);
 
-    mixSpectrum.reset();
-    mixLoudness.reset();
-    mixDynamics.setSampleRate (rate);
+    mixAnalysis.mixSpectrum.reset();
+    mixAnalysis.mixLoudness.reset();
+    mixAnalysis.mixDynamics.setSampleRate (rate);
 
-    const bool restored = readBlob (analysis, spectrumId, mixSpectrum, StateBlobs::readSpectrumBlob) &&
-                          readBlob (analysis, loudnessId, mixLoudness, StateBlobs::readLoudnessBlob) &&
-                          readBlob (analysis, dynamicsId, mixDynamics, StateBlobs::readDynamicsBlob);
+    const bool restored = readBlob (analysis, spectrumId, mixAnalysis.mixSpectrum, StateBlobs::readSpectrumBlob) &&
+                          readBlob (analysis, loudnessId, mixAnalysis.mixLoudness, StateBlobs::readLoudnessBlob) &&
+                          readBlob (analysis, dynamicsId, mixAnalysis.mixDynamics, StateBlobs::readDynamicsBlob);
 
     if (restored)
     {
         // The stored rate, not the dynamics blob's own: it is what the timer compares with the host.
-        analysisSampleRate = rate;
+        mixAnalysis.sampleRate = rate;
         return;
     }
 
     // Nothing half-restored stays; the rate and block length set last in the attempt do.
-    mixSpectrum.reset();
-    mixLoudness.reset();
-    mixDynamics.reset();
+    mixAnalysis.mixSpectrum.reset();
+    mixAnalysis.mixLoudness.reset();
+    mixAnalysis.mixDynamics.reset();
 }
 
 void AurelithProcessor::loadReferenceFromPath (const juce::String& path)

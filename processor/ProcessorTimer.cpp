@@ -10,7 +10,7 @@ constexpr juce::int64 minGatedBlocksForMatch = 30; // 3 s of gated 100 ms-hop bl
 
 void AurelithProcessor::timerCallback()
 {
-    // The swap comes first and outside analysisLock: it only takes the hand-over lock and the
+    // The swap comes first and outside the analysis lock: it only takes the hand-over lock and the
     // spin lock, each alone.
     if (takeHandedOverReference())
     {
@@ -18,13 +18,13 @@ void AurelithProcessor::timerCallback()
         refSpectrumResetPending = true;
     }
 
-    // Held to the end of the tick; loadReference below takes statusLock, so analysisLock always
+    // Held to the end of the tick; loadReference below takes the status lock, so the analysis lock always
     // comes first. It is only tried: a host that saves or restores state on its own thread holds
     // it (a restore for as long as a running load takes to cancel), and the message thread, which
     // also runs the host's UI once the editor is open, must not stand still meanwhile. Such a tick
     // leaves the analysers alone; the FIFOs keep their data for the next tick, and what the audio
     // thread cannot fit in the meantime is dropped as for any late tick.
-    const juce::ScopedTryLock lock (analysisLock);
+    const juce::ScopedTryLock lock (mixAnalysis.lock);
 
     if (! lock.isLocked())
     {
@@ -39,7 +39,7 @@ void AurelithProcessor::timerCallback()
     // the old one's.
     if (refSpectrumResetPending)
     {
-        refSpectrum.reset();
+        mixAnalysis.refSpectrum.reset();
         refSpectrumResetPending = false;
     }
 
@@ -53,19 +53,19 @@ void AurelithProcessor::timerCallback()
 
 void AurelithProcessor::followHostRate (double sr)
 {
-    if (std::abs (sr - analysisSampleRate) > sampleRateToleranceHz)
+    if (std::abs (sr - mixAnalysis.sampleRate) > sampleRateToleranceHz)
     {
-        analysisSampleRate = sr;
-        mixSpectrum.reset();
-        refSpectrum.reset();
-        mixLoudness.reset();
-        mixDynamics.setSampleRate (sr);
+        mixAnalysis.sampleRate = sr;
+        mixAnalysis.mixSpectrum.reset();
+        mixAnalysis.refSpectrum.reset();
+        mixAnalysis.mixLoudness.reset();
+        mixAnalysis.mixDynamics.setSampleRate (sr);
     }
 
     // Checked on every tick, so a reload that failed is tried again; never while one runs.
-    if (currentReference != nullptr && ! loadingReference.load() &&
-        std::abs (currentReference->sampleRate - sr) > sampleRateToleranceHz)
-        loadReferenceFromPath (currentReference->sourcePath);
+    if (referenceSlot.current != nullptr && ! loadingReference.load() &&
+        std::abs (referenceSlot.current->sampleRate - sr) > sampleRateToleranceHz)
+        loadReferenceFromPath (referenceSlot.current->sourcePath);
 }
 
 void AurelithProcessor::drainAnalysisFifos (double sr)
@@ -75,14 +75,16 @@ void AurelithProcessor::drainAnalysisFifos (double sr)
         [this] (const float* left, const float* right, int numSamples)
         {
             analysisFeed.pass (left, right, numSamples,
-                               [this] (const float* l, const float* r, int n) { mixSpectrum.process (l, r, n); });
+                               [this] (const float* l, const float* r, int n)
+                               { mixAnalysis.mixSpectrum.process (l, r, n); });
         });
 
     refSpectrumFifo.readAll (
         [this] (const float* left, const float* right, int numSamples)
         {
             analysisFeed.pass (left, right, numSamples,
-                               [this] (const float* l, const float* r, int n) { refSpectrum.process (l, r, n); });
+                               [this] (const float* l, const float* r, int n)
+                               { mixAnalysis.refSpectrum.process (l, r, n); });
         });
 
     // Only what is ready now: a producer that outpaces the drain (a host rendering faster than
@@ -111,7 +113,7 @@ void AurelithProcessor::drainAnalysisFifos (double sr)
     double energy = 0.0;
     for (int energiesLeft = blockEnergyFifo.getNumReady(); energiesLeft > 0 && blockEnergyFifo.read (energy);
          --energiesLeft)
-        mixLoudness.addBlockEnergy (energy);
+        mixAnalysis.mixLoudness.addBlockEnergy (energy);
 }
 
 void AurelithProcessor::matchReferenceLoudness()
@@ -120,13 +122,13 @@ void AurelithProcessor::matchReferenceLoudness()
 
     if (autoGainValue->load() > 0.5f)
     {
-        const double mixLufs = mixLoudness.getIntegratedLoudness();
+        const double mixLufs = mixAnalysis.mixLoudness.getIntegratedLoudness();
 
-        if (currentReference != nullptr && std::isfinite (currentReference->integratedLufs) &&
-            std::isfinite (mixLufs) && mixLoudness.gatedBlockCount >= minGatedBlocksForMatch)
+        if (referenceSlot.current != nullptr && std::isfinite (referenceSlot.current->integratedLufs) &&
+            std::isfinite (mixLufs) && mixAnalysis.mixLoudness.gatedBlockCount >= minGatedBlocksForMatch)
         {
             autoGainDb = (float) juce::jlimit ((double) -maxAutoGainDb, (double) maxAutoGainDb,
-                                               mixLufs - currentReference->integratedLufs);
+                                               mixLufs - referenceSlot.current->integratedLufs);
             autoGainMatched = true;
         }
     }
@@ -143,46 +145,19 @@ void AurelithProcessor::feedDynamics (const float* left, const float* right, int
                                       double sampleRate)
 {
     if (sampleRate > 0.0)
-        mixDynamics.setTime ((double) position / sampleRate);
+        mixAnalysis.mixDynamics.setTime ((double) position / sampleRate);
 
     analysisFeed.pass (left, right, numSamples,
-                       [this] (const float* l, const float* r, int n) { mixDynamics.process (l, r, n); });
+                       [this] (const float* l, const float* r, int n) { mixAnalysis.mixDynamics.process (l, r, n); });
     position += numSamples;
 }
 
 void AurelithProcessor::resetAnalysis()
 {
-    const juce::ScopedLock lock (analysisLock);
-    mixSpectrum.reset();
-    refSpectrum.reset();
-    mixLoudness.reset();
-    mixDynamics.reset();
+    const juce::ScopedLock lock (mixAnalysis.lock);
+    mixAnalysis.mixSpectrum.reset();
+    mixAnalysis.refSpectrum.reset();
+    mixAnalysis.mixLoudness.reset();
+    mixAnalysis.mixDynamics.reset();
     loudnessMeterResetPending.store (true);
-}
-
-bool AurelithProcessor::takeHandedOverReference()
-{
-    std::unique_ptr<ReferenceTrack> taken;
-    bool clear = false;
-
-    {
-        const juce::ScopedLock lock (handoverLock);
-        taken = std::move (pendingReference);
-        clear = clearRequested;
-        clearRequested = false;
-    }
-
-    if (taken == nullptr && ! clear)
-        return false;
-
-    {
-        const juce::SpinLock::ScopedLockType lock (referenceLock);
-        std::swap (currentReference, taken);
-    }
-
-    // The previous track is destroyed here, outside the spin lock, so the audio thread never
-    // waits on a file deletion.
-    taken.reset();
-    resetRefPosition.store (true);
-    return true;
 }

@@ -8,7 +8,7 @@ void AurelithProcessor::loadReference (const juce::File& file)
     // Loads and clears come from the editor, the timer and a host's state restore, possibly on
     // different threads; the analysis lock (re-entrant, and always taken before the status lock)
     // keeps each one's path, status and job together.
-    const juce::ScopedLock analysis (analysisLock);
+    const juce::ScopedLock analysis (mixAnalysis.lock);
 
     if (! file.existsAsFile())
     {
@@ -20,8 +20,8 @@ void AurelithProcessor::loadReference (const juce::File& file)
     const auto fullPath = file.getFullPathName();
 
     {
-        const juce::ScopedLock lock (statusLock);
-        referencePath = fullPath;
+        const juce::ScopedLock lock (statusSlot.lock);
+        statusSlot.path = fullPath;
     }
 
     // A job that does not stop within the time-out reports nothing once it does; the new job

@@ -141,9 +141,9 @@ private:
 
     // Refresh steps (EditorRefresh.cpp).
     void computeEqCurve();
-    void computeAnalysisCurves (const ReferenceTrack* ref, int modeIndex, double widthOctaves, double tiltDb, bool eqOn,
-                                double analysisRate);
-    void readLoudness();
+    void computeAnalysisCurves (const MixAnalysis& analysis, const ReferenceTrack* ref, int modeIndex,
+                                double widthOctaves, double tiltDb, bool eqOn);
+    void readLoudness (LoudnessHistory& loudness);
     void updateWidgetStates (const ReferenceTrack* ref, bool monitorOn);
 
     float parameterValue (const juce::String& parameterId) const;

@@ -34,30 +34,27 @@ void AurelithEditor::timerCallback()
     const bool eqOn = parameterValue (ParameterIds::eqOn) > onThreshold;
 
     // The current reference is replaced only by the processor's timer, on this same thread.
-    const ReferenceTrack* ref = audioProcessor.currentReference.get();
+    const ReferenceTrack* ref = audioProcessor.getCurrentReference();
     refGainDb = audioProcessor.refGainDb.load();
 
-    {
-        // A host thread holds the analysis lock while it saves or restores state, a restore for
-        // as long as it takes to cancel a load. The message thread never waits for it: a tick
-        // that cannot have it shows the last tick's curves and read-outs.
-        const juce::ScopedTryLock analysisSection (audioProcessor.analysisLock);
-
-        if (analysisSection.isLocked())
-            shownAnalysisRate = audioProcessor.analysisSampleRate;
-
-        computeEqCurve();
-
-        if (analysisSection.isLocked())
+    // A host thread holds the analysis lock while it saves or restores state, a restore for as
+    // long as it takes to cancel a load. The message thread never waits for it: a tick that cannot
+    // have it shows the last tick's curves and read-outs.
+    const bool analysisRead = audioProcessor.tryReadAnalysis (
+        [&] (MixAnalysis& analysis)
         {
-            computeAnalysisCurves (ref, modeIndex, widthOctaves, tiltDb, eqOn, shownAnalysisRate);
-            readLoudness();
+            shownAnalysisRate = analysis.sampleRate;
+            computeEqCurve();
+            computeAnalysisCurves (analysis, ref, modeIndex, widthOctaves, tiltDb, eqOn);
+            readLoudness (analysis.mixLoudness);
 
             if (page == 1 && (dynamicsTick++ % dynamicsRefreshEveryTicks) == 0)
-                dynamicsView.setData (audioProcessor.mixDynamics.getResult(), ref != nullptr ? &ref->dynamics : nullptr,
+                dynamicsView.setData (analysis.mixDynamics.getResult(), ref != nullptr ? &ref->dynamics : nullptr,
                                       refGainDb, audioProcessor.playheadSeconds.load(), language);
-        }
-    }
+        });
+
+    if (! analysisRead)
+        computeEqCurve();
 
     const float cutoffHz = ref != nullptr ? (float) ref->cutoffFrequency : 0.0f;
     spectrumView.message = EditorModel::spectrumMessage (dragHover, ref != nullptr,
@@ -105,16 +102,17 @@ void AurelithEditor::computeEqCurve()
     }
 }
 
-void AurelithEditor::computeAnalysisCurves (const ReferenceTrack* ref, int modeIndex, double widthOctaves,
-                                            double tiltDb, bool eqOn, double analysisRate)
+void AurelithEditor::computeAnalysisCurves (const MixAnalysis& analysis, const ReferenceTrack* ref, int modeIndex,
+                                            double widthOctaves, double tiltDb, bool eqOn)
 {
+    const double analysisRate = analysis.sampleRate;
     const auto& frequencies = spectrumView.frequencies;
     const bool averageMode = modeIndex == 0;
 
     hasMixCurve = false;
     if (analysisRate > 0.0)
     {
-        const auto& mix = audioProcessor.mixSpectrum;
+        const auto& mix = analysis.mixSpectrum;
         hasMixCurve = averageMode ? mix.getAverageSpectrum (averagePower) : mix.hasSmoothedPower;
 
         if (hasMixCurve)
@@ -140,10 +138,10 @@ void AurelithEditor::computeAnalysisCurves (const ReferenceTrack* ref, int modeI
             power = &ref->averageSpectrum;
             rate = ref->sampleRate;
         }
-        else if (analysisRate > 0.0 && audioProcessor.refSpectrum.hasSmoothedPower)
+        else if (analysisRate > 0.0 && analysis.refSpectrum.hasSmoothedPower)
         {
             // The reference as it is played.
-            power = &audioProcessor.refSpectrum.smoothedPower;
+            power = &analysis.refSpectrum.smoothedPower;
             rate = analysisRate;
         }
 
@@ -168,9 +166,8 @@ void AurelithEditor::computeAnalysisCurves (const ReferenceTrack* ref, int modeI
     EditorModel::updateBandRows (bandRows, frequencies, hasDiffCurve ? &diffCurve : nullptr, cutoffHz);
 }
 
-void AurelithEditor::readLoudness()
+void AurelithEditor::readLoudness (LoudnessHistory& loudness)
 {
-    auto& loudness = audioProcessor.mixLoudness;
     mixIntegratedLufs = loudness.getIntegratedLoudness();
     mixShortTermLufs = EditorModel::shortTermLufs (loudness.recentEnergies);
     analysedSeconds = (double) loudness.blocks.size() * LoudnessHistory::energySeconds;

@@ -1,6 +1,7 @@
 #include "StateFuzzInput.h"
 #include "processor/AurelithProcessor.h"
 #include "processor/StateBlobs.h"
+#include "tests/common/ProcessorTestAccess.h"
 
 #include <juce_events/juce_events.h>
 
@@ -79,17 +80,17 @@ int main (int argc, char** argv)
     writeSeed (folder, "state-analysed", StateFuzzInput::savedState, save (processor));
 
     {
-        const juce::ScopedLock lock (processor.statusLock);
-        processor.referencePath = "/nowhere/reference.wav";
+        const juce::ScopedLock lock (ProcessorTestAccess::status (processor).lock);
+        ProcessorTestAccess::status (processor).path = "/nowhere/reference.wav";
     }
     writeSeed (folder, "state-with-reference", StateFuzzInput::savedState, save (processor));
 
     writeSeed (folder, "blob-spectrum", StateFuzzInput::spectrumBlob,
-               StateBlobs::writeSpectrumBlob (processor.mixSpectrum));
+               StateBlobs::writeSpectrumBlob (ProcessorTestAccess::analysis (processor).mixSpectrum));
     writeSeed (folder, "blob-loudness", StateFuzzInput::loudnessBlob,
-               StateBlobs::writeLoudnessBlob (processor.mixLoudness));
+               StateBlobs::writeLoudnessBlob (ProcessorTestAccess::analysis (processor).mixLoudness));
     writeSeed (folder, "blob-dynamics", StateFuzzInput::dynamicsBlob,
-               StateBlobs::writeDynamicsBlob (processor.mixDynamics));
+               StateBlobs::writeDynamicsBlob (ProcessorTestAccess::analysis (processor).mixDynamics));
 
     std::cout << "seeds written to " << folder.getFullPathName() << "\n";
     return 0;

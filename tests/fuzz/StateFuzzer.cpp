@@ -1,6 +1,7 @@
 #include "StateFuzzInput.h"
 #include "processor/AurelithProcessor.h"
 #include "processor/StateBlobs.h"
+#include "tests/common/ProcessorTestAccess.h"
 
 #include <juce_events/juce_events.h>
 
@@ -25,7 +26,7 @@ FuzzEnvironment* environment = nullptr;
 void useRestoredState (AurelithProcessor& processor)
 {
     processor.timerCallback();
-    (void) processor.mixDynamics.getResult();
+    (void) ProcessorTestAccess::analysis (processor).mixDynamics.getResult();
     juce::MemoryBlock saved;
     processor.getStateInformation (saved);
 }

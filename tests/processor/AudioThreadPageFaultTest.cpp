@@ -1,6 +1,7 @@
 #include "ProcessorTestUtils.h"
 #include "TestPlayHead.h"
 #include "common/LoaderFixtures.h"
+#include "common/ProcessorTestAccess.h"
 #include "common/TestSignals.h"
 #include "platform/Platform.h"
 
@@ -157,7 +158,7 @@ Faults playFreshProcessor (const juce::File& reference, int blockSize, bool host
             audio.play (blocksPerTick);
             processor.timerCallback();
 
-            if (referenceFrom < 0 && processor.currentReference != nullptr)
+            if (referenceFrom < 0 && processor.getCurrentReference() != nullptr)
             {
                 referenceFrom = audio.position;
                 result.beforeReference = audio.faults;
@@ -169,9 +170,9 @@ Faults playFreshProcessor (const juce::File& reference, int blockSize, bool host
     }
 
     processor.setPlayHead (nullptr);
-    result.dynamicsSeconds = processor.mixDynamics.duration;
+    result.dynamicsSeconds = ProcessorTestAccess::analysis (processor).mixDynamics.duration;
     std::vector<double> spectrum;
-    result.referenceMeasured = processor.refSpectrum.getAverageSpectrum (spectrum);
+    result.referenceMeasured = ProcessorTestAccess::analysis (processor).refSpectrum.getAverageSpectrum (spectrum);
     return result;
 }
 } // namespace pageFaultTest

@@ -1,4 +1,5 @@
 #include "ProcessorTestUtils.h"
+#include "common/ProcessorTestAccess.h"
 #include "common/ReferenceTrackFixture.h"
 #include "common/TestSignals.h"
 
@@ -126,8 +127,10 @@ bool sameBits (const std::vector<float>& a, const std::vector<float>& b)
 }
 
 // Loudness and dynamics of the signal after the EQ, bit for bit.
-void expectSamePostEqMeasurements (AurelithProcessor& a, AurelithProcessor& b)
+void expectSamePostEqMeasurements (AurelithProcessor& first, AurelithProcessor& second)
 {
+    const auto& a = ProcessorTestAccess::analysis (first);
+    const auto& b = ProcessorTestAccess::analysis (second);
     EXPECT_EQ (a.mixLoudness.blocks, b.mixLoudness.blocks);
     EXPECT_EQ (a.mixDynamics.loudness.blocks, b.mixDynamics.loudness.blocks);
     EXPECT_EQ (a.mixDynamics.shortTermValues, b.mixDynamics.shortTermValues);
@@ -139,16 +142,16 @@ void expectSamePostEqMeasurements (AurelithProcessor& a, AurelithProcessor& b)
 
 void expectFiniteMeasurements (AurelithProcessor& processor)
 {
-    EXPECT_TRUE (std::isfinite (processor.mixLoudness.getIntegratedLoudness()));
-    for (const double power : processor.mixSpectrum.powerSum)
+    EXPECT_TRUE (std::isfinite (ProcessorTestAccess::analysis (processor).mixLoudness.getIntegratedLoudness()));
+    for (const double power : ProcessorTestAccess::analysis (processor).mixSpectrum.powerSum)
         ASSERT_TRUE (std::isfinite (power));
 
-    const auto result = processor.mixDynamics.getResult();
+    const auto result = ProcessorTestAccess::analysis (processor).mixDynamics.getResult();
     EXPECT_TRUE (result.valid);
     for (const double value :
          {result.integratedLufs, result.samplePeakDb, result.truePeakDb, result.crestFactor, result.peakToLoudness})
         EXPECT_TRUE (std::isfinite (value));
-    for (const float slot : processor.mixDynamics.timeline)
+    for (const float slot : ProcessorTestAccess::analysis (processor).mixDynamics.timeline)
         ASSERT_FALSE (std::isinf (slot)); // NaN marks an empty slot
 }
 
@@ -225,8 +228,10 @@ TEST (NonFiniteInput, ABadSampleIsSilenceToTheEqAndTheMeasurementsAndResetStarts
         }
 
         // Before the EQ: the spectrum of the input with its bad samples as 0.
-        EXPECT_EQ (processor.mixSpectrum.frameCount, twin.mixSpectrum.frameCount);
-        EXPECT_EQ (processor.mixSpectrum.powerSum, twin.mixSpectrum.powerSum);
+        EXPECT_EQ (ProcessorTestAccess::analysis (processor).mixSpectrum.frameCount,
+                   ProcessorTestAccess::analysis (twin).mixSpectrum.frameCount);
+        EXPECT_EQ (ProcessorTestAccess::analysis (processor).mixSpectrum.powerSum,
+                   ProcessorTestAccess::analysis (twin).mixSpectrum.powerSum);
         // After it: what the listener measures of the output as heard.
         expectSamePostEqMeasurements (processor, listener);
         expectFiniteMeasurements (processor);
@@ -235,14 +240,19 @@ TEST (NonFiniteInput, ABadSampleIsSilenceToTheEqAndTheMeasurementsAndResetStarts
         juce::MemoryBlock state;
         processor.getStateInformation (state);
         AurelithProcessor restored;
+        auto& restoredAnalysis = ProcessorTestAccess::analysis (restored);
         configure (restored, c.numChannels, c.eq);
         restored.setStateInformation (state.getData(), (int) state.getSize());
         restored.timerCallback();
-        EXPECT_EQ (restored.mixSpectrum.powerSum, processor.mixSpectrum.powerSum);
-        EXPECT_EQ (restored.mixLoudness.blocks, processor.mixLoudness.blocks);
-        EXPECT_EQ (restored.mixDynamics.loudness.blocks, processor.mixDynamics.loudness.blocks);
-        EXPECT_TRUE (sameBits (restored.mixDynamics.timeline, processor.mixDynamics.timeline));
-        EXPECT_EQ (restored.mixDynamics.shortTermValues.size(), processor.mixDynamics.shortTermValues.size());
+        EXPECT_EQ (restoredAnalysis.mixSpectrum.powerSum,
+                   ProcessorTestAccess::analysis (processor).mixSpectrum.powerSum);
+        EXPECT_EQ (restoredAnalysis.mixLoudness.blocks, ProcessorTestAccess::analysis (processor).mixLoudness.blocks);
+        EXPECT_EQ (restoredAnalysis.mixDynamics.loudness.blocks,
+                   ProcessorTestAccess::analysis (processor).mixDynamics.loudness.blocks);
+        EXPECT_TRUE (sameBits (restoredAnalysis.mixDynamics.timeline,
+                               ProcessorTestAccess::analysis (processor).mixDynamics.timeline));
+        EXPECT_EQ (restoredAnalysis.mixDynamics.shortTermValues.size(),
+                   ProcessorTestAccess::analysis (processor).mixDynamics.shortTermValues.size());
 
         // Reset Analysis in the middle of a 100 ms block: the output that follows is measured as
         // by a processor that only ever heard it, and the loudness match comes back.
@@ -251,15 +261,17 @@ TEST (NonFiniteInput, ABadSampleIsSilenceToTheEqAndTheMeasurementsAndResetStarts
         play (processor, more);
 
         AurelithProcessor fresh;
+        auto& freshAnalysis = ProcessorTestAccess::analysis (fresh);
         configure (fresh, c.numChannels, Eq::allBandsFlat);
         auto moreHeard = more; // the output after the reset, as heard
         play (fresh, moreHeard);
 
-        EXPECT_EQ (processor.mixLoudness.blocks, fresh.mixLoudness.blocks);
-        EXPECT_EQ (processor.mixLoudness.getIntegratedLoudness(), fresh.mixLoudness.getIntegratedLoudness());
+        EXPECT_EQ (ProcessorTestAccess::analysis (processor).mixLoudness.blocks, freshAnalysis.mixLoudness.blocks);
+        EXPECT_EQ (ProcessorTestAccess::analysis (processor).mixLoudness.getIntegratedLoudness(),
+                   freshAnalysis.mixLoudness.getIntegratedLoudness());
         EXPECT_TRUE (processor.autoGainMatched);
         EXPECT_FLOAT_EQ (processor.refGainDb.load(),
-                         (float) (fresh.mixLoudness.getIntegratedLoudness() - referenceLufs));
+                         (float) (freshAnalysis.mixLoudness.getIntegratedLoudness() - referenceLufs));
     }
 }
 

@@ -1,4 +1,5 @@
 #include "processor/AurelithProcessor.h"
+#include "common/ProcessorTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -67,8 +68,9 @@ TEST (ProcessorShell, BeforeTheHostPreparesTheTimerTicksWithoutMeasuring)
     EXPECT_EQ (status.code, "noRef");
     EXPECT_TRUE (status.detail.isEmpty());
     EXPECT_FALSE (processor.loadingReference.load());
-    EXPECT_EQ (processor.currentReference, nullptr);
-    EXPECT_EQ (processor.analysisSampleRate, 0.0) << "no analysis rate before the host gives one";
+    EXPECT_EQ (processor.getCurrentReference(), nullptr);
+    EXPECT_EQ (ProcessorTestAccess::analysis (processor).sampleRate, 0.0)
+        << "no analysis rate before the host gives one";
 }
 
 TEST (ProcessorShell, TwoInstancesSideBySide)

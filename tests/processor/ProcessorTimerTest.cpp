@@ -1,5 +1,6 @@
 #include "ProcessorTestUtils.h"
 #include "common/LoaderFixtures.h"
+#include "common/ProcessorTestAccess.h"
 #include "common/ReferenceTrackFixture.h"
 #include "common/TestSignals.h"
 
@@ -50,21 +51,23 @@ void matchFiveDecibelsDown (AurelithProcessor& processor)
 
 void giveTheAnalysersSomething (AurelithProcessor& processor)
 {
+    auto& analysis = ProcessorTestAccess::analysis (processor);
     const auto noise = TestSignals::whiteNoise (20000, 0.3, 7);
-    processor.mixSpectrum.process (noise.data(), noise.data(), (int) noise.size());
-    processor.refSpectrum.process (noise.data(), noise.data(), (int) noise.size());
-    processor.mixLoudness.addBlockEnergy (0.01);
-    processor.mixLoudness.addBlockEnergy (0.01);
-    processor.mixLoudness.addBlockEnergy (0.01);
-    processor.mixLoudness.addBlockEnergy (0.01);
-    processor.mixDynamics.process (noise.data(), noise.data(), (int) noise.size());
+    analysis.mixSpectrum.process (noise.data(), noise.data(), (int) noise.size());
+    analysis.refSpectrum.process (noise.data(), noise.data(), (int) noise.size());
+    analysis.mixLoudness.addBlockEnergy (0.01);
+    analysis.mixLoudness.addBlockEnergy (0.01);
+    analysis.mixLoudness.addBlockEnergy (0.01);
+    analysis.mixLoudness.addBlockEnergy (0.01);
+    analysis.mixDynamics.process (noise.data(), noise.data(), (int) noise.size());
 }
 
 bool analysisIsEmpty (const AurelithProcessor& processor)
 {
-    return processor.mixSpectrum.frameCount == 0 && processor.refSpectrum.frameCount == 0 &&
-           ! processor.refSpectrum.hasSmoothedPower && processor.mixLoudness.blocks.empty() &&
-           ! processor.mixDynamics.hasData && processor.mixDynamics.shortTermValues.empty();
+    const auto& analysis = ProcessorTestAccess::analysis (processor);
+    return analysis.mixSpectrum.frameCount == 0 && analysis.refSpectrum.frameCount == 0 &&
+           ! analysis.refSpectrum.hasSmoothedPower && analysis.mixLoudness.blocks.empty() &&
+           ! analysis.mixDynamics.hasData && analysis.mixDynamics.shortTermValues.empty();
 }
 } // namespace
 
@@ -80,18 +83,19 @@ TEST (ProcessorTimer, TheFirstTickWithARateStartsTheAnalysisAtThatRate)
     for (const auto& c : cases)
     {
         AurelithProcessor processor;
+        auto& analysis = ProcessorTestAccess::analysis (processor);
         giveTheAnalysersSomething (processor);
 
         // Before the host gives a rate nothing is reset.
         processor.timerCallback();
-        EXPECT_EQ (processor.analysisSampleRate, 0.0);
+        EXPECT_EQ (analysis.sampleRate, 0.0);
         EXPECT_FALSE (analysisIsEmpty (processor));
 
         processor.prepareToPlay (c.sampleRate, 512);
         processor.timerCallback();
-        EXPECT_EQ (processor.analysisSampleRate, c.sampleRate);
-        EXPECT_EQ (processor.mixDynamics.sampleRate, c.sampleRate);
-        EXPECT_EQ (processor.mixDynamics.blockLength, c.blockLength);
+        EXPECT_EQ (analysis.sampleRate, c.sampleRate);
+        EXPECT_EQ (analysis.mixDynamics.sampleRate, c.sampleRate);
+        EXPECT_EQ (analysis.mixDynamics.blockLength, c.blockLength);
         EXPECT_TRUE (analysisIsEmpty (processor)) << c.sampleRate;
     }
 }
@@ -115,7 +119,7 @@ TEST (ProcessorTimer, OnlyARateChangeOfMoreThanHalfAHertzResetsTheAnalysis)
         processor.prepareToPlay (rate + c.change, 512);
         processor.timerCallback();
         EXPECT_EQ (analysisIsEmpty (processor), c.resets) << c.change;
-        EXPECT_EQ (processor.analysisSampleRate, c.resets ? rate + c.change : rate) << c.change;
+        EXPECT_EQ (ProcessorTestAccess::analysis (processor).sampleRate, c.resets ? rate + c.change : rate) << c.change;
     }
 }
 
@@ -138,9 +142,9 @@ TEST (ProcessorTimer, AReferenceDecodedAtAnotherRateIsLoadedAgainAtTheHostRate)
 
     ASSERT_TRUE (LoaderFixtures::waitForLoad (processor)); // ends with the tick that takes the track over
     ASSERT_EQ (processor.getStatus().code, "loaded");
-    ASSERT_NE (processor.currentReference, nullptr);
-    EXPECT_EQ (processor.currentReference->sampleRate, rate);
-    EXPECT_EQ (processor.currentReference->sourcePath, source.getFullPathName());
+    ASSERT_NE (processor.getCurrentReference(), nullptr);
+    EXPECT_EQ (processor.getCurrentReference()->sampleRate, rate);
+    EXPECT_EQ (processor.getCurrentReference()->sourcePath, source.getFullPathName());
 
     // At the host's rate now: no further load.
     processor.timerCallback();
@@ -170,8 +174,8 @@ TEST (ProcessorTimer, NoReloadStartsWhileALoadRunsAndAFailedReloadIsTriedAgain)
     processor.setStatus ("loaded", "gone.wav");
     processor.timerCallback();
     EXPECT_EQ (processor.getStatus().code, "notFound");
-    ASSERT_NE (processor.currentReference, nullptr);
-    EXPECT_EQ (processor.currentReference->sampleRate, 44100.0);
+    ASSERT_NE (processor.getCurrentReference(), nullptr);
+    EXPECT_EQ (processor.getCurrentReference()->sampleRate, 44100.0);
 }
 
 TEST (ProcessorTimer, AutomaticGainMatchesTheLoudnessDifferenceWithinThirtyDecibels)
@@ -237,14 +241,15 @@ TEST (ProcessorTimer, TheTrimRulesWhileMatchingIsOffAndTheLastMatchReturnsWithIt
 TEST (ProcessorTimer, ResetAnalysisKeepsTheLastMatchUntilThirtyNewBlocksExist)
 {
     AurelithProcessor processor;
+    auto& analysis = ProcessorTestAccess::analysis (processor);
     matchFiveDecibelsDown (processor);
     giveTheAnalysersSomething (processor);
 
     processor.resetAnalysis();
     EXPECT_TRUE (analysisIsEmpty (processor));
-    EXPECT_EQ (processor.analysisSampleRate, rate);
-    EXPECT_EQ (processor.mixDynamics.blockLength, 4800);
-    EXPECT_TRUE (std::isinf (processor.mixLoudness.getIntegratedLoudness()));
+    EXPECT_EQ (analysis.sampleRate, rate);
+    EXPECT_EQ (analysis.mixDynamics.blockLength, 4800);
+    EXPECT_TRUE (std::isinf (analysis.mixLoudness.getIntegratedLoudness()));
 
     // A louder mix, but not yet 30 gated blocks of it: the old match stands.
     queueLoudness (processor, -12.0, 32);
@@ -263,6 +268,7 @@ TEST (ProcessorTimer, AClearDropsTheReferenceAndItsMeasurementsWithOrWithoutOne)
     for (const bool withReference : {true, false})
     {
         AurelithProcessor processor;
+        auto& analysis = ProcessorTestAccess::analysis (processor);
         processor.prepareToPlay (rate, 512);
         processor.timerCallback();
         juce::File file;
@@ -270,7 +276,7 @@ TEST (ProcessorTimer, AClearDropsTheReferenceAndItsMeasurementsWithOrWithoutOne)
         {
             processor.onReferenceResult (trackAt (processor, rate, -9.0), {});
             processor.timerCallback();
-            file = processor.currentReference->tempFile;
+            file = processor.getCurrentReference()->tempFile;
             queueLoudness (processor, -14.0, 40);
             processor.timerCallback();
             ASSERT_NEAR (processor.autoGainDb, -5.0f, 1e-4);
@@ -281,13 +287,13 @@ TEST (ProcessorTimer, AClearDropsTheReferenceAndItsMeasurementsWithOrWithoutOne)
         processor.clearReference();
         processor.timerCallback();
 
-        EXPECT_EQ (processor.currentReference, nullptr);
+        EXPECT_EQ (processor.getCurrentReference(), nullptr);
         EXPECT_TRUE (processor.resetRefPosition.load());
-        EXPECT_EQ (processor.refSpectrum.frameCount, 0);
-        EXPECT_FALSE (processor.refSpectrum.hasSmoothedPower);
+        EXPECT_EQ (analysis.refSpectrum.frameCount, 0);
+        EXPECT_FALSE (analysis.refSpectrum.hasSmoothedPower);
         EXPECT_EQ (processor.autoGainDb, 0.0f);
         EXPECT_EQ (processor.refGainDb.load(), 0.0f);
-        EXPECT_GT (processor.mixSpectrum.frameCount, 0) << "the mix analysis stays";
+        EXPECT_GT (analysis.mixSpectrum.frameCount, 0) << "the mix analysis stays";
         if (withReference)
         {
             EXPECT_FALSE (file.existsAsFile());
@@ -298,6 +304,7 @@ TEST (ProcessorTimer, AClearDropsTheReferenceAndItsMeasurementsWithOrWithoutOne)
 TEST (ProcessorTimer, BlocksThatWrapAroundTheFifoEndAreFedWithContinuousPositions)
 {
     AurelithProcessor processor;
+    auto& analysis = ProcessorTestAccess::analysis (processor);
     processor.prepareToPlay (rate, 512);
     processor.timerCallback();
 
@@ -316,25 +323,26 @@ TEST (ProcessorTimer, BlocksThatWrapAroundTheFifoEndAreFedWithContinuousPosition
     processor.timerCallback();
 
     const juce::int64 end = start + firstLength + secondLength;
-    EXPECT_NEAR (processor.mixDynamics.position, (double) end / rate, 1e-6);
+    EXPECT_NEAR (analysis.mixDynamics.position, (double) end / rate, 1e-6);
     // One unbroken run from the first block on: the block in progress holds what is left over
     // after the whole 100 ms blocks of both.
-    EXPECT_EQ (processor.mixDynamics.samplesInBlock, (firstLength + secondLength) % 4800);
-    EXPECT_EQ (processor.mixDynamics.loudness.blocks.size(), (size_t) ((firstLength + secondLength) / 4800 - 3));
+    EXPECT_EQ (analysis.mixDynamics.samplesInBlock, (firstLength + secondLength) % 4800);
+    EXPECT_EQ (analysis.mixDynamics.loudness.blocks.size(), (size_t) ((firstLength + secondLength) / 4800 - 3));
 }
 
 TEST (ProcessorTimer, ATickWhileAHostThreadHoldsTheAnalysisLockStillHandsOverAndSetsTheGain)
 {
     AurelithProcessor processor;
+    auto& analysis = ProcessorTestAccess::analysis (processor);
     matchFiveDecibelsDown (processor);
     giveTheAnalysersSomething (processor);
-    const auto loudnessBlocks = processor.mixLoudness.blocks.size();
+    const auto loudnessBlocks = analysis.mixLoudness.blocks.size();
 
     const auto noise = TestSignals::whiteNoise (4096, 0.3, 3);
     ASSERT_EQ (processor.mixSpectrumFifo.write (noise.data(), noise.data(), (int) noise.size()), (int) noise.size());
     queueLoudness (processor, -14.0, 5);
     processor.onReferenceResult (trackAt (processor, rate, -20.0), {});
-    auto* handedOver = processor.pendingReference.get();
+    auto* handedOver = ProcessorTestAccess::reference (processor).pending.get();
 
     // A host thread saving the state: it holds the lock until the ticks below are done. Were a
     // tick to wait for the lock, the holder would give up after its bound and the test fail.
@@ -343,7 +351,7 @@ TEST (ProcessorTimer, ATickWhileAHostThreadHoldsTheAnalysisLockStillHandsOverAnd
     std::thread host (
         [&]
         {
-            const juce::ScopedLock lock (processor.analysisLock);
+            const juce::ScopedLock lock (analysis.lock);
             locked.signal();
             releasedInTime = released.wait (120000);
         });
@@ -351,15 +359,15 @@ TEST (ProcessorTimer, ATickWhileAHostThreadHoldsTheAnalysisLockStillHandsOverAnd
 
     processor.timerCallback();
 
-    EXPECT_EQ (processor.currentReference.get(), handedOver) << "the hand-over needs no analysis lock";
+    EXPECT_EQ (processor.getCurrentReference(), handedOver) << "the hand-over needs no analysis lock";
     EXPECT_TRUE (processor.resetRefPosition.load());
     EXPECT_FALSE (processor.autoGainMatched);
     EXPECT_EQ (processor.autoGainDb, 0.0f);
     EXPECT_EQ (processor.refGainDb.load(), 0.0f) << "no match yet with the new reference";
     EXPECT_EQ (processor.mixSpectrumFifo.getNumReady(), (int) noise.size()) << "the FIFOs keep their data";
     EXPECT_EQ (processor.blockEnergyFifo.getNumReady(), 5);
-    EXPECT_EQ (processor.mixLoudness.blocks.size(), loudnessBlocks);
-    EXPECT_GT (processor.refSpectrum.frameCount, 0) << "the analysers are left alone";
+    EXPECT_EQ (analysis.mixLoudness.blocks.size(), loudnessBlocks);
+    EXPECT_GT (analysis.refSpectrum.frameCount, 0) << "the analysers are left alone";
 
     setParameter (processor, "autoGain", 0.0f);
     setParameter (processor, "trim", -6.0f);
@@ -373,10 +381,10 @@ TEST (ProcessorTimer, ATickWhileAHostThreadHoldsTheAnalysisLockStillHandsOverAnd
     // The next tick that gets the lock catches up: the new reference's spectrum starts afresh and
     // the waiting data is drained.
     processor.timerCallback();
-    EXPECT_EQ (processor.refSpectrum.frameCount, 0);
-    EXPECT_FALSE (processor.refSpectrum.hasSmoothedPower);
+    EXPECT_EQ (analysis.refSpectrum.frameCount, 0);
+    EXPECT_FALSE (analysis.refSpectrum.hasSmoothedPower);
     EXPECT_EQ (processor.mixSpectrumFifo.getNumReady(), 0);
     EXPECT_EQ (processor.blockEnergyFifo.getNumReady(), 0);
-    EXPECT_EQ (processor.mixLoudness.blocks.size(), loudnessBlocks + 5);
+    EXPECT_EQ (analysis.mixLoudness.blocks.size(), loudnessBlocks + 5);
     EXPECT_EQ (processor.refGainDb.load(), -6.0f);
 }

@@ -1,4 +1,5 @@
 #include "common/LoaderFixtures.h"
+#include "common/ProcessorTestAccess.h"
 #include "common/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -57,11 +58,11 @@ TEST (ReferenceLoaderCancel, ASecondLoadLeavesOnlyTheSecondResult)
 
     EXPECT_EQ (processor.getStatus().code, "loaded");
     EXPECT_EQ (processor.getStatus().detail, "second.wav");
-    ASSERT_NE (processor.currentReference, nullptr);
-    EXPECT_EQ (processor.currentReference->sourcePath, second.getFullPathName());
+    ASSERT_NE (processor.getCurrentReference(), nullptr);
+    EXPECT_EQ (processor.getCurrentReference()->sourcePath, second.getFullPathName());
     const auto files = decodedFiles();
     ASSERT_EQ (files.size(), 1);
-    EXPECT_EQ (files[0], processor.currentReference->tempFile);
+    EXPECT_EQ (files[0], processor.getCurrentReference()->tempFile);
     EXPECT_TRUE (files[0] == firstTempFile || ! firstTempFile.existsAsFile());
 }
 
@@ -81,8 +82,8 @@ TEST (ReferenceLoaderCancel, ClearDuringALoadLeavesNoReference)
     EXPECT_EQ (processor.getStatus().code, "noRef");
     EXPECT_TRUE (processor.getStatus().detail.isEmpty());
     EXPECT_FALSE (processor.loadingReference.load());
-    EXPECT_EQ (processor.currentReference, nullptr);
-    EXPECT_EQ (processor.pendingReference, nullptr);
+    EXPECT_EQ (processor.getCurrentReference(), nullptr);
+    EXPECT_EQ (ProcessorTestAccess::reference (processor).pending, nullptr);
     EXPECT_TRUE (decodedFiles().isEmpty());
 }
 
@@ -153,13 +154,13 @@ TEST (ReferenceLoaderCancel, TwoHundredRapidCyclesLeaveNothingBehind)
     ASSERT_TRUE (waitForIdlePool (processor));
     processor.timerCallback();
     EXPECT_EQ (processor.getStatus().code, "noRef");
-    EXPECT_EQ (processor.currentReference, nullptr);
+    EXPECT_EQ (processor.getCurrentReference(), nullptr);
     EXPECT_TRUE (decodedFiles().isEmpty()) << decodedFiles().size() << " stray files";
 
     processor.loadReference (files[1]);
     ASSERT_TRUE (waitForLoad (processor, 10000));
     EXPECT_EQ (processor.getStatus().code, "loaded");
-    ASSERT_NE (processor.currentReference, nullptr);
-    EXPECT_EQ (processor.currentReference->sourcePath, files[1].getFullPathName());
+    ASSERT_NE (processor.getCurrentReference(), nullptr);
+    EXPECT_EQ (processor.getCurrentReference()->sourcePath, files[1].getFullPathName());
     EXPECT_EQ (decodedFiles().size(), 1);
 }

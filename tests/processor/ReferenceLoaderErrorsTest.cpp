@@ -1,4 +1,5 @@
 #include "common/LoaderFixtures.h"
+#include "common/ProcessorTestAccess.h"
 #include "common/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@ TEST (ReferenceLoaderErrors, MissingUnreadableAndEmptyFiles)
 {
     useFreshTemporaryFolder();
     AurelithProcessor processor;
+    auto& statusSlot = ProcessorTestAccess::status (processor);
     processor.prepareToPlay (hostRate, 512);
 
     const auto missing = sourceFolder().getChildFile ("gone.wav");
@@ -29,8 +31,8 @@ TEST (ReferenceLoaderErrors, MissingUnreadableAndEmptyFiles)
     processor.loadReference (sourceFolder()); // a folder is no file either
     EXPECT_EQ (processor.getStatus().code, "notFound");
     {
-        const juce::ScopedLock lock (processor.statusLock);
-        EXPECT_TRUE (processor.referencePath.isEmpty());
+        const juce::ScopedLock lock (statusSlot.lock);
+        EXPECT_TRUE (statusSlot.path.isEmpty());
     }
 
     juce::WavAudioFormat wav;
@@ -55,10 +57,10 @@ TEST (ReferenceLoaderErrors, MissingUnreadableAndEmptyFiles)
         const auto status = loadAndWait (processor, c.file);
         EXPECT_EQ (status.code, juce::String (c.code)) << c.file.getFileName();
         EXPECT_TRUE (status.detail.isEmpty()) << c.file.getFileName();
-        EXPECT_EQ (processor.currentReference, nullptr);
+        EXPECT_EQ (processor.getCurrentReference(), nullptr);
         EXPECT_TRUE (decodedFiles().isEmpty()) << c.file.getFileName();
-        const juce::ScopedLock lock (processor.statusLock);
-        EXPECT_EQ (processor.referencePath, c.file.getFullPathName());
+        const juce::ScopedLock lock (statusSlot.lock);
+        EXPECT_EQ (statusSlot.path, c.file.getFullPathName());
     }
 }
 
@@ -86,9 +88,9 @@ TEST (ReferenceLoaderErrors, ThirtyMinutesIsTheLimit)
 
     const auto accepted = loadAndWait (processor, atLimit, 120000);
     EXPECT_EQ (accepted.code, "loaded");
-    ASSERT_NE (processor.currentReference, nullptr);
-    EXPECT_EQ (processor.currentReference->lengthInSamples, limitFrames);
-    EXPECT_DOUBLE_EQ (processor.currentReference->durationSeconds, 1800.0);
+    ASSERT_NE (processor.getCurrentReference(), nullptr);
+    EXPECT_EQ (processor.getCurrentReference()->lengthInSamples, limitFrames);
+    EXPECT_DOUBLE_EQ (processor.getCurrentReference()->durationSeconds, 1800.0);
 }
 
 // Damaged and hostile files of every format end in an error status or a valid track: never a
@@ -244,11 +246,11 @@ TEST (ReferenceLoaderErrors, DamagedAndHostileFilesEndCleanly)
             const auto files = decodedFiles();
             if (status.code == "loaded")
             {
-                ASSERT_NE (processor.currentReference, nullptr);
+                ASSERT_NE (processor.getCurrentReference(), nullptr);
                 EXPECT_EQ (files.size(), 1);
                 // A track that loads has samples, and its decoded file holds every one of them
                 // (two 32-bit float channels after the header).
-                const auto& track = *processor.currentReference;
+                const auto& track = *processor.getCurrentReference();
                 EXPECT_GE (track.lengthInSamples, 1);
                 EXPECT_GE (track.tempFile.getSize(), 44 + track.lengthInSamples * 8);
             }

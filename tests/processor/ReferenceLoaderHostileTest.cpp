@@ -119,9 +119,9 @@ juce::MemoryBlock withMaximalGlobalGain (juce::MemoryBlock bytes)
 // Reads the decoded WAV of the current reference.
 juce::AudioBuffer<float> decodedSamples (AurelithProcessor& processor)
 {
-    if (processor.currentReference == nullptr)
+    if (processor.getCurrentReference() == nullptr)
         return {};
-    return readWhole (processor.currentReference->tempFile);
+    return readWhole (processor.getCurrentReference()->tempFile);
 }
 } // namespace
 
@@ -235,10 +235,10 @@ TEST (ReferenceLoaderHostile, FilesLoadAsWhatTheyHoldNotAsTheirHeadersClaim)
 
         if (status.code == "loaded")
         {
-            ASSERT_NE (processor.currentReference, nullptr);
+            ASSERT_NE (processor.getCurrentReference(), nullptr);
             if (c.length >= 0)
             {
-                EXPECT_EQ (processor.currentReference->lengthInSamples, c.length);
+                EXPECT_EQ (processor.getCurrentReference()->lengthInSamples, c.length);
             }
 
             const auto samples = decodedSamples (processor);
@@ -287,11 +287,11 @@ TEST (ReferenceLoaderHostile, Mp3sLoadToTheirRealEndWithoutTheEncodersGap)
     }
 
     ASSERT_EQ (loadAndWait (processor, untagged).code, "loaded");
-    ASSERT_NE (processor.currentReference, nullptr);
+    ASSERT_NE (processor.getCurrentReference(), nullptr);
     // Without a tag nothing tells the encoder's gap: the stream's whole decode, at most a frame
     // and the gap (under 3500 samples) longer than the song.
-    EXPECT_GE (processor.currentReference->lengthInSamples, 2 * half);
-    EXPECT_LE (processor.currentReference->lengthInSamples, 2 * half + 3500);
+    EXPECT_GE (processor.getCurrentReference()->lengthInSamples, 2 * half);
+    EXPECT_LE (processor.getCurrentReference()->lengthInSamples, 2 * half + 3500);
 
     // Noise with most of its power low in the spectrum, far below the encoder's low-pass: at
     // 320 kbit/s the decoded file stays close enough to line the two up sample by sample.
@@ -335,8 +335,8 @@ TEST (ReferenceLoaderHostile, Mp3sLoadToTheirRealEndWithoutTheEncodersGap)
     ASSERT_GT (tag, 0);
     putBig (bytes, tag + 8, 0x7fffffff, 4);
     ASSERT_EQ (loadAndWait (processor, writeBytes ("claims-days.mp3", bytes)).code, "loaded");
-    EXPECT_GE (processor.currentReference->lengthInSamples, (juce::int64) music.size());
-    EXPECT_LE (processor.currentReference->lengthInSamples, (juce::int64) music.size() + 3500);
+    EXPECT_GE (processor.getCurrentReference()->lengthInSamples, (juce::int64) music.size());
+    EXPECT_LE (processor.getCurrentReference()->lengthInSamples, (juce::int64) music.size() + 3500);
 
     processor.clearReference();
     processor.timerCallback();
@@ -361,7 +361,7 @@ TEST (ReferenceLoaderHostile, AFullDiskEndsTheLoadWithAnErrorAndNoFile)
 
     EXPECT_EQ (status.code, "errOpen");
     EXPECT_EQ (status.detail, decodedFolder().getFullPathName() + ": cannot write");
-    EXPECT_EQ (processor.currentReference, nullptr);
+    EXPECT_EQ (processor.getCurrentReference(), nullptr);
     EXPECT_TRUE (decodedFiles().isEmpty());
 
     // With room again the same file loads.
@@ -447,8 +447,8 @@ TEST (ReferenceLoaderHostile, InstancesLoadingAtOnceGetFilesOfTheirOwn)
     for (auto& processor : processors)
     {
         ASSERT_TRUE (waitForLoad (*processor));
-        ASSERT_NE (processor->currentReference, nullptr);
-        tempFiles.addIfNotAlreadyThere (processor->currentReference->tempFile);
+        ASSERT_NE (processor->getCurrentReference(), nullptr);
+        tempFiles.addIfNotAlreadyThere (processor->getCurrentReference()->tempFile);
     }
 
     EXPECT_EQ (tempFiles.size(), instances);

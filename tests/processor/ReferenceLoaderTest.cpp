@@ -41,10 +41,10 @@ LoadedTrack loadAndReadBack (AurelithProcessor& processor, const juce::File& fil
     EXPECT_EQ (processor.getStatus().code, "loaded") << file.getFileName() << " " << processor.getStatus().detail;
 
     LoadedTrack loaded;
-    if (processor.currentReference == nullptr)
+    if (processor.getCurrentReference() == nullptr)
         return loaded;
 
-    loaded.track = processor.currentReference.get();
+    loaded.track = processor.getCurrentReference();
     loaded.tempFile = loaded.track->tempFile;
 
     juce::WavAudioFormat wav;

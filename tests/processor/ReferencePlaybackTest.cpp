@@ -1,5 +1,6 @@
 #include "ProcessorTestUtils.h"
 #include "TestPlayHead.h"
+#include "common/ProcessorTestAccess.h"
 #include "common/ReferenceTrackFixture.h"
 
 #include <gtest/gtest.h>
@@ -170,9 +171,9 @@ TEST (ReferencePlayback, ABlockThatMeetsTheSpinLockPlaysNoReferenceAndDoesNotWai
     PlaybackFixture fixture (true);
     fixture.playHead.timeInSamples = 100;
 
-    fixture.processor.referenceLock.enter();
+    ProcessorTestAccess::reference (fixture.processor).lock.enter();
     const auto output = fixture.run (constant (512, 0.5f));
-    fixture.processor.referenceLock.exit();
+    ProcessorTestAccess::reference (fixture.processor).lock.exit();
 
     EXPECT_EQ (output.getMagnitude (0, 512), 0.0f);
     EXPECT_GT (fixture.run (constant (512, 0.5f)).getMagnitude (0, 512), 0.0f);

@@ -157,14 +157,14 @@ TEST (ReferenceRefusals, HostileReferencesLoadOrSayWhyNot)
 
         if (status.code == "loaded")
         {
-            ASSERT_NE (processor.currentReference, nullptr);
-            EXPECT_EQ (processor.currentReference->tempFile.getFileName(), c.decodedName);
-            EXPECT_GT (processor.currentReference->lengthInSamples, sourceFrames / 2);
+            ASSERT_NE (processor.getCurrentReference(), nullptr);
+            EXPECT_EQ (processor.getCurrentReference()->tempFile.getFileName(), c.decodedName);
+            EXPECT_GT (processor.getCurrentReference()->lengthInSamples, sourceFrames / 2);
             EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), plantedBefore + 1);
         }
         else
         {
-            EXPECT_EQ (processor.currentReference, nullptr);
+            EXPECT_EQ (processor.getCurrentReference(), nullptr);
             EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), plantedBefore)
                 << "a refused load leaves no decoded file";
         }

@@ -1,4 +1,5 @@
 #include "ProcessorTestUtils.h"
+#include "common/ProcessorTestAccess.h"
 #include "common/ReferenceTrackFixture.h"
 
 #include <gtest/gtest.h>
@@ -50,13 +51,13 @@ TEST (ReferenceStatus, AHandedOverTrackIsLoadedAndBecomesCurrentAtTheNextTick)
     EXPECT_EQ (processor.getStatus().code, "loaded");
     EXPECT_EQ (processor.getStatus().detail, "Song.flac");
     EXPECT_FALSE (processor.loadingReference.load());
-    EXPECT_NE (processor.pendingReference, nullptr);
-    EXPECT_EQ (processor.currentReference, nullptr);
+    EXPECT_NE (ProcessorTestAccess::reference (processor).pending, nullptr);
+    EXPECT_EQ (processor.getCurrentReference(), nullptr);
 
     processor.timerCallback();
-    EXPECT_EQ (processor.pendingReference, nullptr);
-    ASSERT_NE (processor.currentReference, nullptr);
-    EXPECT_EQ (processor.currentReference->sourcePath, "music" + separator + "Song.flac");
+    EXPECT_EQ (ProcessorTestAccess::reference (processor).pending, nullptr);
+    ASSERT_NE (processor.getCurrentReference(), nullptr);
+    EXPECT_EQ (processor.getCurrentReference()->sourcePath, "music" + separator + "Song.flac");
     EXPECT_TRUE (processor.resetRefPosition.load());
 }
 
@@ -64,40 +65,41 @@ TEST (ReferenceStatus, ANewerHandOverDestroysTheWaitingTrackAndItsFile)
 {
     AurelithProcessor processor;
     processor.onReferenceResult (smallTrack (processor, "first.wav"), {});
-    const auto firstFile = processor.pendingReference->tempFile;
+    const auto firstFile = ProcessorTestAccess::reference (processor).pending->tempFile;
     ASSERT_TRUE (firstFile.existsAsFile());
 
     processor.onReferenceResult (smallTrack (processor, "second.wav"), {});
     EXPECT_FALSE (firstFile.existsAsFile());
 
     processor.timerCallback();
-    ASSERT_NE (processor.currentReference, nullptr);
-    EXPECT_EQ (processor.currentReference->sourcePath, "second.wav");
+    ASSERT_NE (processor.getCurrentReference(), nullptr);
+    EXPECT_EQ (processor.getCurrentReference()->sourcePath, "second.wav");
 }
 
 TEST (ReferenceStatus, ClearDropsTheCurrentTrackAtTheNextTick)
 {
     AurelithProcessor processor;
+    auto& statusSlot = ProcessorTestAccess::status (processor);
     processor.onReferenceResult (smallTrack (processor, "song.wav"), {});
     processor.timerCallback();
-    const auto file = processor.currentReference->tempFile;
+    const auto file = processor.getCurrentReference()->tempFile;
     {
-        const juce::ScopedLock lock (processor.statusLock);
-        processor.referencePath = "song.wav";
+        const juce::ScopedLock lock (statusSlot.lock);
+        statusSlot.path = "song.wav";
     }
 
     processor.loadingReference = true;
     processor.clearReference();
     EXPECT_EQ (processor.getStatus().code, "noRef");
     EXPECT_TRUE (processor.getStatus().detail.isEmpty());
-    EXPECT_TRUE (processor.referencePath.isEmpty());
+    EXPECT_TRUE (statusSlot.path.isEmpty());
     EXPECT_FALSE (processor.loadingReference.load());
-    EXPECT_TRUE (processor.clearRequested);
-    EXPECT_NE (processor.currentReference, nullptr); // the tick drops it, not the clear
+    EXPECT_TRUE (ProcessorTestAccess::reference (processor).clearRequested);
+    EXPECT_NE (processor.getCurrentReference(), nullptr); // the tick drops it, not the clear
 
     processor.timerCallback();
-    EXPECT_EQ (processor.currentReference, nullptr);
-    EXPECT_FALSE (processor.clearRequested);
+    EXPECT_EQ (processor.getCurrentReference(), nullptr);
+    EXPECT_FALSE (ProcessorTestAccess::reference (processor).clearRequested);
     EXPECT_FALSE (file.existsAsFile());
 }
 
@@ -109,11 +111,11 @@ TEST (ReferenceStatus, AHandOverAfterAClearWithdrawsTheClear)
 
     processor.clearReference();
     processor.onReferenceResult (smallTrack (processor, "new.wav"), {});
-    EXPECT_FALSE (processor.clearRequested);
+    EXPECT_FALSE (ProcessorTestAccess::reference (processor).clearRequested);
 
     processor.timerCallback();
-    ASSERT_NE (processor.currentReference, nullptr);
-    EXPECT_EQ (processor.currentReference->sourcePath, "new.wav");
+    ASSERT_NE (processor.getCurrentReference(), nullptr);
+    EXPECT_EQ (processor.getCurrentReference()->sourcePath, "new.wav");
 }
 
 TEST (ReferenceStatus, DestroyingTheProcessorDeletesBothTracksFiles)
@@ -123,8 +125,8 @@ TEST (ReferenceStatus, DestroyingTheProcessorDeletesBothTracksFiles)
     processor->timerCallback();
     processor->onReferenceResult (smallTrack (*processor, "waiting.wav"), {});
 
-    const auto currentFile = processor->currentReference->tempFile;
-    const auto waitingFile = processor->pendingReference->tempFile;
+    const auto currentFile = processor->getCurrentReference()->tempFile;
+    const auto waitingFile = ProcessorTestAccess::reference (*processor).pending->tempFile;
     processor.reset();
 
     EXPECT_FALSE (currentFile.existsAsFile());

@@ -44,9 +44,9 @@ struct LoadedPlayback
         const auto negated = ReferenceTrackFixture::rampChannel (referenceLength, true);
         juce::WavAudioFormat wav;
         processor.loadReference (LoaderFixtures::writeWithJuce (wav, "long.wav", {ramp, negated}, rate, 32));
-        loaded = LoaderFixtures::waitForLoad (processor) && processor.currentReference != nullptr;
+        loaded = LoaderFixtures::waitForLoad (processor) && processor.getCurrentReference() != nullptr;
         if (loaded)
-            decoded = LoaderFixtures::readWhole (processor.currentReference->tempFile);
+            decoded = LoaderFixtures::readWhole (processor.getCurrentReference()->tempFile);
     }
 
     ~LoadedPlayback() { processor.setPlayHead (nullptr); }

@@ -1,4 +1,5 @@
 #include "ProcessorTestUtils.h"
+#include "common/ProcessorTestAccess.h"
 #include "common/ReferenceTrackFixture.h"
 #include "common/TestSignals.h"
 #include "processor/StateBlobs.h"
@@ -258,11 +259,11 @@ TEST_F (SavedState, TheContainerAndTheBlobsAreLaidOutByteForByte)
     ASSERT_EQ (spectrum.getSize(), 32788u);
     juce::MemoryInputStream spectrumStream (spectrum, false);
     EXPECT_EQ (spectrumStream.readInt(), 4097);
-    EXPECT_EQ (spectrumStream.readInt64(), source.processor.mixSpectrum.frameCount);
+    EXPECT_EQ (spectrumStream.readInt64(), ProcessorTestAccess::analysis (source.processor).mixSpectrum.frameCount);
     spectrumStream.setPosition (12 + 8 * 100);
-    EXPECT_EQ (spectrumStream.readDouble(), source.processor.mixSpectrum.powerSum[100]);
+    EXPECT_EQ (spectrumStream.readDouble(), ProcessorTestAccess::analysis (source.processor).mixSpectrum.powerSum[100]);
 
-    const auto& dynamics = source.processor.mixDynamics;
+    const auto& dynamics = ProcessorTestAccess::analysis (source.processor).mixDynamics;
     const auto loudnessCount = dynamics.loudness.blocks.size();
     const auto shortTermCount = dynamics.shortTermValues.size();
     const auto timelineCount = dynamics.timeline.size();
@@ -287,7 +288,7 @@ TEST_F (SavedState, TheContainerAndTheBlobsAreLaidOutByteForByte)
     EXPECT_EQ (in.readInt(), (int) timelineCount);
 
     const auto loudness = blobOf (*xml, "loudness");
-    EXPECT_EQ (loudness.getSize(), 4 + 8 * source.processor.mixLoudness.blocks.size());
+    EXPECT_EQ (loudness.getSize(), 4 + 8 * ProcessorTestAccess::analysis (source.processor).mixLoudness.blocks.size());
 }
 
 TEST_F (SavedState, ARestoreAtTheSameRateGivesBackTheAnalysisAndTheParameters)
@@ -298,15 +299,15 @@ TEST_F (SavedState, ARestoreAtTheSameRateGivesBackTheAnalysisAndTheParameters)
     restored.prepareToPlay (rate, blockSize);
     restored.timerCallback();
 
-    const auto& a = source.processor;
-    const auto& b = restored;
-    EXPECT_EQ (b.analysisSampleRate, rate);
+    auto& a = ProcessorTestAccess::analysis (source.processor);
+    auto& b = ProcessorTestAccess::analysis (restored);
+    EXPECT_EQ (b.sampleRate, rate);
     EXPECT_EQ (b.mixSpectrum.frameCount, a.mixSpectrum.frameCount);
     EXPECT_EQ (b.mixSpectrum.powerSum, a.mixSpectrum.powerSum);
     EXPECT_FALSE (b.mixSpectrum.hasSmoothedPower);
     EXPECT_EQ (b.mixLoudness.blocks, a.mixLoudness.blocks);
     EXPECT_TRUE (b.mixLoudness.recentEnergies.empty());
-    EXPECT_EQ (restored.mixLoudness.getIntegratedLoudness(), source.processor.mixLoudness.getIntegratedLoudness());
+    EXPECT_EQ (b.mixLoudness.getIntegratedLoudness(), a.mixLoudness.getIntegratedLoudness());
 
     EXPECT_EQ (b.mixDynamics.sampleRate, rate);
     EXPECT_EQ (b.mixDynamics.blockLength, 4800);
@@ -339,33 +340,36 @@ TEST_F (SavedState, ARestoreAtTheSameRateGivesBackTheAnalysisAndTheParameters)
 TEST_F (SavedState, TheFirstBlockAfterARestoreIsAJumpAndTheStoredValuesStand)
 {
     AurelithProcessor restored;
+    auto& restoredAnalysis = ProcessorTestAccess::analysis (restored);
     restore (restored, analysed().state);
     restored.prepareToPlay (rate, blockSize);
     restored.timerCallback();
-    const auto blocks = restored.mixDynamics.loudness.blocks.size();
-    const auto peak = restored.mixDynamics.samplePeak;
+    const auto blocks = restoredAnalysis.mixDynamics.loudness.blocks.size();
+    const auto peak = restoredAnalysis.mixDynamics.samplePeak;
 
     // Quiet audio at the timeline's start: no window spans the restore.
     const std::vector<float> quiet (4800 * 5, 0.001f);
     ASSERT_TRUE (restored.dynamicsFifo.write (quiet.data(), quiet.data(), (int) quiet.size(), 0));
     restored.timerCallback();
 
-    EXPECT_EQ (restored.mixDynamics.loudness.blocks.size(), blocks + 2) << "five new 100 ms blocks, a fresh window";
-    EXPECT_EQ (restored.mixDynamics.samplePeak, peak);
+    EXPECT_EQ (restoredAnalysis.mixDynamics.loudness.blocks.size(), blocks + 2)
+        << "five new 100 ms blocks, a fresh window";
+    EXPECT_EQ (restoredAnalysis.mixDynamics.samplePeak, peak);
 }
 
 TEST_F (SavedState, ARestoreAtAnotherHostRateIsDiscardedByTheNextTick)
 {
     AurelithProcessor restored;
+    auto& restoredAnalysis = ProcessorTestAccess::analysis (restored);
     restore (restored, analysed().state);
-    EXPECT_EQ (restored.analysisSampleRate, rate);
-    EXPECT_GT (restored.mixSpectrum.frameCount, 0);
+    EXPECT_EQ (restoredAnalysis.sampleRate, rate);
+    EXPECT_GT (restoredAnalysis.mixSpectrum.frameCount, 0);
 
     restored.prepareToPlay (44100.0, blockSize);
     restored.timerCallback();
-    EXPECT_EQ (restored.analysisSampleRate, 44100.0);
-    EXPECT_EQ (restored.mixSpectrum.frameCount, 0);
-    EXPECT_TRUE (restored.mixLoudness.blocks.empty());
+    EXPECT_EQ (restoredAnalysis.sampleRate, 44100.0);
+    EXPECT_EQ (restoredAnalysis.mixSpectrum.frameCount, 0);
+    EXPECT_TRUE (restoredAnalysis.mixLoudness.blocks.empty());
 }
 
 TEST_F (SavedState, WithoutAnalysedFramesNoAnalysisIsSavedAndRestoringLeavesTheCurrentOne)
@@ -380,9 +384,9 @@ TEST_F (SavedState, WithoutAnalysedFramesNoAnalysisIsSavedAndRestoringLeavesTheC
 
     AurelithProcessor target;
     restore (target, analysed().state);
-    const auto frames = target.mixSpectrum.frameCount;
+    const auto frames = ProcessorTestAccess::analysis (target).mixSpectrum.frameCount;
     restore (target, empty);
-    EXPECT_EQ (target.mixSpectrum.frameCount, frames);
+    EXPECT_EQ (ProcessorTestAccess::analysis (target).mixSpectrum.frameCount, frames);
     EXPECT_EQ (target.trimValue->load(), 0.0f) << "the parameters come back all the same";
 }
 
@@ -511,9 +515,9 @@ TEST_F (SavedState, DamagedStatesRestoreWhatTheyCanAndNoMore)
     {
         p.resetAnalysis();
         const auto noise = TestSignals::whiteNoise (3 * 8192, 0.5, 3);
-        p.mixSpectrum.process (noise.data(), noise.data(), (int) noise.size());
-        p.mixLoudness.addBlockEnergy (0.1);
-        return p.mixSpectrum.frameCount;
+        ProcessorTestAccess::analysis (p).mixSpectrum.process (noise.data(), noise.data(), (int) noise.size());
+        ProcessorTestAccess::analysis (p).mixLoudness.addBlockEnergy (0.1);
+        return ProcessorTestAccess::analysis (p).mixSpectrum.frameCount;
     };
 
     for (const auto& c : cases)
@@ -527,6 +531,7 @@ TEST_F (SavedState, DamagedStatesRestoreWhatTheyCanAndNoMore)
             c.bytesEdit (damaged);
 
         AurelithProcessor target;
+        auto& targetAnalysis = ProcessorTestAccess::analysis (target);
         restore (target, source.state);
         const auto frames = ownFrames (target);
         setParameter (target, "trim", 3.0f);
@@ -541,30 +546,32 @@ TEST_F (SavedState, DamagedStatesRestoreWhatTheyCanAndNoMore)
         EXPECT_EQ (target.uiPage.load(), parametersRestored ? 1 : 0);
         EXPECT_FALSE (target.parameters.state.getChildWithName ("Analysis").isValid());
         EXPECT_EQ (target.parameters.state.getType().toString(), "AurelithState");
-        EXPECT_EQ (target.analysisSampleRate, rate);
+        EXPECT_EQ (targetAnalysis.sampleRate, rate);
 
         switch (c.outcome)
         {
             case Outcome::ignored:
             case Outcome::analysisKept:
-                EXPECT_EQ (target.mixSpectrum.frameCount, frames);
-                EXPECT_EQ (target.mixLoudness.recentEnergies.size(), 1u);
+                EXPECT_EQ (targetAnalysis.mixSpectrum.frameCount, frames);
+                EXPECT_EQ (targetAnalysis.mixLoudness.recentEnergies.size(), 1u);
                 break;
             case Outcome::restored:
-                EXPECT_EQ (target.mixSpectrum.frameCount, source.processor.mixSpectrum.frameCount);
-                EXPECT_EQ (target.mixLoudness.blocks, source.processor.mixLoudness.blocks);
-                EXPECT_EQ (target.mixDynamics.sampleRate, c.dynamicsRate);
-                EXPECT_TRUE (target.mixDynamics.hasData);
-                EXPECT_EQ (target.mixDynamics.position, StateBlobs::restoredPositionSeconds);
+                EXPECT_EQ (targetAnalysis.mixSpectrum.frameCount,
+                           ProcessorTestAccess::analysis (source.processor).mixSpectrum.frameCount);
+                EXPECT_EQ (targetAnalysis.mixLoudness.blocks,
+                           ProcessorTestAccess::analysis (source.processor).mixLoudness.blocks);
+                EXPECT_EQ (targetAnalysis.mixDynamics.sampleRate, c.dynamicsRate);
+                EXPECT_TRUE (targetAnalysis.mixDynamics.hasData);
+                EXPECT_EQ (targetAnalysis.mixDynamics.position, StateBlobs::restoredPositionSeconds);
                 break;
             case Outcome::analysisReset:
-                EXPECT_EQ (target.mixSpectrum.frameCount, 0);
-                EXPECT_TRUE (target.mixLoudness.blocks.empty());
-                EXPECT_TRUE (target.mixLoudness.recentEnergies.empty());
-                EXPECT_FALSE (target.mixDynamics.hasData);
-                EXPECT_TRUE (target.mixDynamics.shortTermValues.empty());
-                EXPECT_TRUE (target.mixDynamics.timeline.empty());
-                EXPECT_TRUE (target.mixDynamics.loudness.blocks.empty());
+                EXPECT_EQ (targetAnalysis.mixSpectrum.frameCount, 0);
+                EXPECT_TRUE (targetAnalysis.mixLoudness.blocks.empty());
+                EXPECT_TRUE (targetAnalysis.mixLoudness.recentEnergies.empty());
+                EXPECT_FALSE (targetAnalysis.mixDynamics.hasData);
+                EXPECT_TRUE (targetAnalysis.mixDynamics.shortTermValues.empty());
+                EXPECT_TRUE (targetAnalysis.mixDynamics.timeline.empty());
+                EXPECT_TRUE (targetAnalysis.mixDynamics.loudness.blocks.empty());
                 break;
         }
     }
@@ -580,13 +587,14 @@ TEST_F (SavedState, CountsAtTheirLimitsSaturateAndTheAnalysisIsStillSaved)
     setBlobField ("dynamics", 33, DynamicsAnalyser::maxGatedSamples - 10) (*xml);
 
     AurelithProcessor target;
+    auto& targetAnalysis = ProcessorTestAccess::analysis (target);
     restore (target, containerOf (*xml));
-    ASSERT_EQ (target.mixSpectrum.frameCount, SpectrumAnalyser::maxFrameCount - 1);
-    ASSERT_EQ (target.mixDynamics.gatedSamples, DynamicsAnalyser::maxGatedSamples - 10);
+    ASSERT_EQ (targetAnalysis.mixSpectrum.frameCount, SpectrumAnalyser::maxFrameCount - 1);
+    ASSERT_EQ (targetAnalysis.mixDynamics.gatedSamples, DynamicsAnalyser::maxGatedSamples - 10);
 
     analyse (target);
-    EXPECT_EQ (target.mixSpectrum.frameCount, SpectrumAnalyser::maxFrameCount);
-    EXPECT_EQ (target.mixDynamics.gatedSamples, DynamicsAnalyser::maxGatedSamples);
+    EXPECT_EQ (targetAnalysis.mixSpectrum.frameCount, SpectrumAnalyser::maxFrameCount);
+    EXPECT_EQ (targetAnalysis.mixDynamics.gatedSamples, DynamicsAnalyser::maxGatedSamples);
 
     auto saved = xmlOf (save (target));
     ASSERT_NE (saved, nullptr);
@@ -635,7 +643,8 @@ TEST_F (SavedState, TextBetweenElementsIsDropped)
     AurelithProcessor target;
     restore (target, containerOf (*xml));
     EXPECT_FLOAT_EQ (target.trimValue->load(), savedTrimDb);
-    EXPECT_EQ (target.mixSpectrum.frameCount, analysed().processor.mixSpectrum.frameCount);
+    EXPECT_EQ (ProcessorTestAccess::analysis (target).mixSpectrum.frameCount,
+               ProcessorTestAccess::analysis (analysed().processor).mixSpectrum.frameCount);
 }
 
 TEST_F (SavedState, TheReferencePathComesBackAndIsKeptWhileItsFileIsUnreachable)
@@ -686,13 +695,13 @@ TEST_F (SavedState, AnEmptyReferencePathLeavesALoadedReferenceInPlace)
         ReferenceTrackFixture::makeTrack (target.streamingThread, ramp, ramp, rate, "/music/song.wav"), {});
     target.timerCallback();
     {
-        const juce::ScopedLock lock (target.statusLock);
-        target.referencePath = "/music/song.wav";
+        const juce::ScopedLock lock (ProcessorTestAccess::status (target).lock);
+        ProcessorTestAccess::status (target).path = "/music/song.wav";
     }
 
     restore (target, analysed().state);
     EXPECT_EQ (target.getStatus().code, "loaded");
-    ASSERT_NE (target.currentReference, nullptr);
+    ASSERT_NE (target.getCurrentReference(), nullptr);
     EXPECT_EQ (xmlOf (save (target))->getStringAttribute ("refPath"), "/music/song.wav");
 }
 

@@ -1,4 +1,5 @@
 #include "common/AudioThreadLoop.h"
+#include "common/ProcessorTestAccess.h"
 #include "common/ReferenceTrackFixture.h"
 #include "common/RunUntil.h"
 #include "processor/AurelithProcessor.h"
@@ -64,5 +65,5 @@ TEST (ReferenceHandoverThreads, AudioHandOverClearAndTimerRunTogether)
     processor.timerCallback();
 
     EXPECT_GT (audio.getNumBlocks(), 100);
-    EXPECT_EQ (processor.pendingReference, nullptr);
+    EXPECT_EQ (ProcessorTestAccess::reference (processor).pending, nullptr);
 }

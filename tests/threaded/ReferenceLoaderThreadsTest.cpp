@@ -52,7 +52,7 @@ TEST (ReferenceLoaderThreads, LoadsClearsAudioAndTimerRunTogether)
 
     audio.stop();
     EXPECT_GT (audio.getNumBlocks(), 100);
-    ASSERT_NE (processor.currentReference, nullptr);
+    ASSERT_NE (processor.getCurrentReference(), nullptr);
     EXPECT_EQ (decodedFiles().size(), 1);
 
     processor.clearReference();

@@ -117,9 +117,9 @@ TEST (StateAndTimerThreads, SaveRestoreAndLoadsRunWhileTheTimerTicksAndAudioPlay
     processor.loadReference (files[1]);
     ASSERT_TRUE (waitForLoad (processor));
     EXPECT_EQ (processor.getStatus().code, "loaded");
-    ASSERT_NE (processor.currentReference, nullptr);
-    EXPECT_EQ (processor.currentReference->sourcePath, files[1].getFullPathName());
-    EXPECT_EQ (processor.currentReference->sampleRate, 48000.0);
+    ASSERT_NE (processor.getCurrentReference(), nullptr);
+    EXPECT_EQ (processor.getCurrentReference()->sourcePath, files[1].getFullPathName());
+    EXPECT_EQ (processor.getCurrentReference()->sampleRate, 48000.0);
 
     juce::MemoryBlock finalState;
     processor.getStateInformation (finalState);

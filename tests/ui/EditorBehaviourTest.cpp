@@ -1,4 +1,5 @@
 #include "EditorTestFixture.h"
+#include "common/ProcessorTestAccess.h"
 
 #include "processor/ParameterLayout.h"
 #include "ui/EditorModel.h"
@@ -335,12 +336,12 @@ TEST_F (EditorTest, ShortTermLoudnessShowsOnlyAfterThreeSecondsOfEnergies)
     auto editor = openEditor();
 
     for (int i = 0; i < 29; ++i)
-        processor->mixLoudness.addBlockEnergy (0.01);
+        ProcessorTestAccess::analysis (*processor).mixLoudness.addBlockEnergy (0.01);
     editor->timerCallback();
     EXPECT_EQ (editor->mixShortTermLufs, -std::numeric_limits<double>::infinity());
     EXPECT_NEAR (editor->analysedSeconds, 2.6, 1e-9) << "26 gating blocks of 400 ms, 100 ms apart";
 
-    processor->mixLoudness.addBlockEnergy (0.01);
+    ProcessorTestAccess::analysis (*processor).mixLoudness.addBlockEnergy (0.01);
     editor->timerCallback();
     EXPECT_NEAR (editor->mixShortTermLufs, -20.691, 1e-9);
 }
@@ -362,15 +363,15 @@ TEST_F (EditorTest, ATickThatCannotHaveTheAnalysisLockKeepsTheLastCurvesAndRetur
     std::thread host (
         [&]
         {
-            const juce::ScopedLock lock (processor->analysisLock);
+            const juce::ScopedLock lock (ProcessorTestAccess::analysis (*processor).lock);
             locked.signal();
             release.wait (60000);
         });
     ASSERT_TRUE (locked.wait (10000));
 
     // What the host thread changes meanwhile must not reach this tick.
-    processor->mixSpectrum.reset();
-    processor->mixLoudness.reset();
+    ProcessorTestAccess::analysis (*processor).mixSpectrum.reset();
+    ProcessorTestAccess::analysis (*processor).mixLoudness.reset();
 
     const auto start = std::chrono::steady_clock::now();
     editor->timerCallback();

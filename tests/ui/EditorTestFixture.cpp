@@ -71,6 +71,6 @@ void EditorTest::loadGeneratedReference()
     const auto file = LoaderFixtures::writeWithJuce (wav, "Reference Song.wav", {left, right}, rate, 32);
     processor->loadReference (file);
     ASSERT_TRUE (LoaderFixtures::waitForLoad (*processor));
-    ASSERT_NE (processor->currentReference, nullptr);
+    ASSERT_NE (processor->getCurrentReference(), nullptr);
     processor->timerCallback();
 }

@@ -1,5 +1,6 @@
 #include "EditorTestFixture.h"
 #include "SpectrumViewFixture.h"
+#include "common/ProcessorTestAccess.h"
 
 #include "common/TestSignals.h"
 
@@ -120,20 +121,21 @@ void poisonMeasurements (AurelithProcessor& processor)
             v[i] = values[(i / 7) % 3];
     };
 
-    poison (processor.mixSpectrum.powerSum);
-    poison (processor.mixSpectrum.smoothedPower);
-    poison (processor.refSpectrum.smoothedPower);
-    processor.mixLoudness.blocks.push_back (quietNan);
-    processor.mixLoudness.cachedLufs = quietNan;
-    processor.mixLoudness.cacheValid = true;
-    processor.mixDynamics.samplePeak = std::numeric_limits<float>::infinity();
-    processor.mixDynamics.truePeak = std::numeric_limits<float>::quiet_NaN();
-    processor.mixDynamics.shortTermValues.push_back (quietNan);
-    for (size_t i = 0; i < processor.mixDynamics.timeline.size(); i += 5)
-        processor.mixDynamics.timeline[i] = (float) values[(i / 5) % 3];
+    auto& analysis = ProcessorTestAccess::analysis (processor);
+    poison (analysis.mixSpectrum.powerSum);
+    poison (analysis.mixSpectrum.smoothedPower);
+    poison (analysis.refSpectrum.smoothedPower);
+    analysis.mixLoudness.blocks.push_back (quietNan);
+    analysis.mixLoudness.cachedLufs = quietNan;
+    analysis.mixLoudness.cacheValid = true;
+    analysis.mixDynamics.samplePeak = std::numeric_limits<float>::infinity();
+    analysis.mixDynamics.truePeak = std::numeric_limits<float>::quiet_NaN();
+    analysis.mixDynamics.shortTermValues.push_back (quietNan);
+    for (size_t i = 0; i < analysis.mixDynamics.timeline.size(); i += 5)
+        analysis.mixDynamics.timeline[i] = (float) values[(i / 5) % 3];
     processor.refGainDb.store (std::numeric_limits<float>::quiet_NaN());
 
-    auto& reference = *processor.currentReference;
+    auto& reference = *ProcessorTestAccess::reference (processor).current;
     reference.integratedLufs = quietNan;
     reference.cutoffFrequency = infinity;
     poison (reference.averageSpectrum);
@@ -167,7 +169,7 @@ TEST_F (EditorTest, NoTextOfTheWindowPrintsAValueThatIsNotANumber)
         processor = std::make_unique<AurelithProcessor>();
         playDamagedMix (*processor);
         loadGeneratedReference();
-        ASSERT_NE (processor->currentReference, nullptr);
+        ASSERT_NE (processor->getCurrentReference(), nullptr);
         if (c.poisoned)
             poisonMeasurements (*processor);
 

@@ -35,7 +35,7 @@ int main (int argc, char** argv)
         std::printf ("status %s\n", status.code.toRawUTF8());
         std::printf ("load_seconds %.3f\n", elapsedMs / 1000.0);
 
-        if (const auto* track = processor.currentReference.get())
+        if (const auto* track = processor.getCurrentReference())
         {
             std::printf ("length_samples %lld\n", (long long) track->lengthInSamples);
             std::printf ("integrated_lufs %.2f\n", track->integratedLufs);
