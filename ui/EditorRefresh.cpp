@@ -150,7 +150,7 @@ void AurelithEditor::computeAnalysisCurves (const MixAnalysis& analysis, const R
         // Drawn at the level it is played back at.
         if (hasRefCurve)
             // Every spectrum, the loader's included, comes from an analyser of one size.
-            computeSpectrumCurve (*power, rate, audioProcessor.mixSpectrum.fftSize, widthOctaves, tiltDb, refGainDb,
+            computeSpectrumCurve (*power, rate, analysis.mixSpectrum.fftSize, widthOctaves, tiltDb, refGainDb,
                                   frequencies, refCurve, curveScratch);
     }
 
