@@ -32,9 +32,7 @@ struct Mp3Reader::Decoder
     char input[feedBytes];
 };
 
-Mp3Reader::Mp3Reader (juce::InputStream* stream) : juce::AudioFormatReader (stream, "MP3 file")
-{
-}
+Mp3Reader::Mp3Reader (juce::InputStream* stream) : juce::AudioFormatReader (stream, "MP3 file") {}
 
 Mp3Reader::~Mp3Reader() = default;
 
@@ -60,8 +58,9 @@ std::unique_ptr<Mp3Reader> Mp3Reader::open (const juce::File& file, juce::int64 
     // already confirmed to be MPEG audio.
     auto* h = decoder.handle;
     const bool configured =
-        mpg123_param (h, MPG123_FLAGS, MPG123_FORCE_FLOAT | MPG123_QUIET | MPG123_IGNORE_STREAMLENGTH | MPG123_NO_FRANKENSTEIN, 0.0) ==
-            MPG123_OK &&
+        mpg123_param (h, MPG123_FLAGS,
+                      MPG123_FORCE_FLOAT | MPG123_QUIET | MPG123_IGNORE_STREAMLENGTH | MPG123_NO_FRANKENSTEIN,
+                      0.0) == MPG123_OK &&
         mpg123_param (h, MPG123_RESYNC_LIMIT, -1, 0.0) == MPG123_OK && mpg123_format_none (h) == MPG123_OK &&
         mpg123_open_feed (h) == MPG123_OK;
 
@@ -141,7 +140,8 @@ bool Mp3Reader::decodeNextFrame()
 
         const auto read = input->read (decoder->input, feedBytes);
 
-        if (read <= 0 || mpg123_feed (h, reinterpret_cast<const unsigned char*> (decoder->input), (size_t) read) != MPG123_OK)
+        if (read <= 0 ||
+            mpg123_feed (h, reinterpret_cast<const unsigned char*> (decoder->input), (size_t) read) != MPG123_OK)
             ended = true;
     }
 

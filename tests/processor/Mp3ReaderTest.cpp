@@ -81,8 +81,9 @@ TEST (Mp3Reader, DecodesTheSameFramesAsJucesDecoderInLine)
         for (int ch = 0; ch < c.numChannels; ++ch)
             channels.push_back (music (length, c.sampleRate, 40 + ch));
 
-        const auto file = writeMp3 (juce::String (c.name).retainCharacters ("0123456789abcdefghijklmnopqrstuvwxyz") + ".mp3",
-                                    channels, c.sampleRate);
+        const auto file =
+            writeMp3 (juce::String (c.name).retainCharacters ("0123456789abcdefghijklmnopqrstuvwxyz") + ".mp3",
+                      channels, c.sampleRate);
 
         if (! file.existsAsFile())
             continue;
