@@ -13,6 +13,8 @@
 // baseline on the same buffer: the K-weighting alone (two double biquads per channel) with the
 // sum of squares, i.e. the least any loudness measurement has to do.
 
+namespace dynamicsAnalyserBench
+{
 namespace
 {
 constexpr double benchSampleRate = benchsignal::sampleRate;
@@ -107,3 +109,4 @@ void BM_DynamicsAnalyser_GetResultOneHour (benchmark::State& state)
 BENCHMARK (BM_Baseline_KWeightingSumOfSquares)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_DynamicsAnalyser_Process)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_DynamicsAnalyser_GetResultOneHour)->Unit (benchmark::kMillisecond);
+} // namespace dynamicsAnalyserBench

@@ -1,5 +1,6 @@
 #include "ProcessorTestUtils.h"
 #include "common/ReferenceTrackFixture.h"
+#include "common/BitExact.h"
 #include "common/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@ using namespace ProcessorTestUtils;
 //     loudness and dynamics taken after the EQ must match its own.
 // Then Reset Analysis must give a measurement as clean as that of a processor started afresh.
 
+namespace nonFiniteInputTest
+{
 namespace
 {
 constexpr double rate = 48000.0;
@@ -120,18 +123,13 @@ void play (AurelithProcessor& processor, juce::AudioBuffer<float>& audio)
     processor.timerCallback();
 }
 
-bool sameBits (const std::vector<float>& a, const std::vector<float>& b)
-{
-    return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0;
-}
-
 // Loudness and dynamics of the signal after the EQ, bit for bit.
 void expectSamePostEqMeasurements (AurelithProcessor& a, AurelithProcessor& b)
 {
     EXPECT_EQ (a.mixLoudness.blocks, b.mixLoudness.blocks);
     EXPECT_EQ (a.mixDynamics.loudness.blocks, b.mixDynamics.loudness.blocks);
     EXPECT_EQ (a.mixDynamics.shortTermValues, b.mixDynamics.shortTermValues);
-    EXPECT_TRUE (sameBits (a.mixDynamics.timeline, b.mixDynamics.timeline));
+    EXPECT_TRUE (BitExact::sameBits (a.mixDynamics.timeline, b.mixDynamics.timeline));
     EXPECT_EQ (a.mixDynamics.samplePeak, b.mixDynamics.samplePeak);
     EXPECT_EQ (a.mixDynamics.truePeak, b.mixDynamics.truePeak);
     EXPECT_EQ (a.mixDynamics.gatedEnergy, b.mixDynamics.gatedEnergy);
@@ -241,7 +239,7 @@ TEST (NonFiniteInput, ABadSampleIsSilenceToTheEqAndTheMeasurementsAndResetStarts
         EXPECT_EQ (restored.mixSpectrum.powerSum, processor.mixSpectrum.powerSum);
         EXPECT_EQ (restored.mixLoudness.blocks, processor.mixLoudness.blocks);
         EXPECT_EQ (restored.mixDynamics.loudness.blocks, processor.mixDynamics.loudness.blocks);
-        EXPECT_TRUE (sameBits (restored.mixDynamics.timeline, processor.mixDynamics.timeline));
+        EXPECT_TRUE (BitExact::sameBits (restored.mixDynamics.timeline, processor.mixDynamics.timeline));
         EXPECT_EQ (restored.mixDynamics.shortTermValues.size(), processor.mixDynamics.shortTermValues.size());
 
         // Reset Analysis in the middle of a 100 ms block: the output that follows is measured as
@@ -283,3 +281,4 @@ TEST (NonFiniteInput, ABandThatRoundsAHugeSampleToInfinityLeavesSilenceThereAndN
         for (const auto& filter : band.filters)
             EXPECT_TRUE (std::isfinite (filter.z1) && std::isfinite (filter.z2));
 }
+} // namespace nonFiniteInputTest

@@ -10,6 +10,8 @@
 
 using namespace ProcessorTestUtils;
 
+namespace processorTimerTest
+{
 namespace
 {
 constexpr double rate = 48000.0;
@@ -380,3 +382,4 @@ TEST (ProcessorTimer, ATickWhileAHostThreadHoldsTheAnalysisLockStillHandsOverAnd
     EXPECT_EQ (processor.mixLoudness.blocks.size(), loudnessBlocks + 5);
     EXPECT_EQ (processor.refGainDb.load(), -6.0f);
 }
+} // namespace processorTimerTest

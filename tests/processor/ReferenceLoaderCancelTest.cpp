@@ -5,6 +5,8 @@
 
 using namespace LoaderFixtures;
 
+namespace referenceLoaderCancelTest
+{
 namespace
 {
 constexpr double hostRate = 48000.0;
@@ -163,3 +165,4 @@ TEST (ReferenceLoaderCancel, TwoHundredRapidCyclesLeaveNothingBehind)
     EXPECT_EQ (processor.currentReference->sourcePath, files[1].getFullPathName());
     EXPECT_EQ (decodedFiles().size(), 1);
 }
+} // namespace referenceLoaderCancelTest

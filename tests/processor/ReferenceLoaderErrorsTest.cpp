@@ -7,6 +7,8 @@
 
 using namespace LoaderFixtures;
 
+namespace referenceLoaderErrorsTest
+{
 namespace
 {
 constexpr double hostRate = 48000.0;
@@ -263,3 +265,4 @@ TEST (ReferenceLoaderErrors, DamagedAndHostileFilesEndCleanly)
         }
     }
 }
+} // namespace referenceLoaderErrorsTest

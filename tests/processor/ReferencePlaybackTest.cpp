@@ -6,6 +6,8 @@
 
 using namespace ProcessorTestUtils;
 
+namespace referencePlaybackTest
+{
 namespace
 {
 constexpr double rate = 48000.0;
@@ -265,3 +267,4 @@ TEST (ReferencePlayback, AnOfflineRenderWaitsForTheReadAheadAndRealTimeNeverDoes
         processor.setPlayHead (nullptr);
     }
 }
+} // namespace referencePlaybackTest

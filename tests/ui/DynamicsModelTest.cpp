@@ -17,6 +17,8 @@
 #include <cmath>
 #include <limits>
 
+namespace dynamicsModelTest
+{
 namespace
 {
 using namespace DynamicsFixtures;
@@ -673,3 +675,4 @@ TEST (DynamicsTimelineCache, DenseLinesComeAsBandsAndTheirOutlinesOnlyOnRequest)
     EXPECT_TRUE (rebuilt.mixLine.isEmpty());
 }
 } // namespace
+} // namespace dynamicsModelTest

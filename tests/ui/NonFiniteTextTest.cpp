@@ -10,6 +10,8 @@
 // "inf" or "-inf" that printing a value which is not a number gives. The texts are read back
 // from the glyphs an offscreen rendering of the whole window draws.
 
+namespace nonFiniteTextTest
+{
 namespace
 {
 constexpr double rate = 48000.0;
@@ -195,3 +197,4 @@ TEST_F (EditorTest, NoTextOfTheWindowPrintsAValueThatIsNotANumber)
         }
     }
 }
+} // namespace nonFiniteTextTest

@@ -7,6 +7,8 @@
 
 #include <limits>
 
+namespace spectrumPaintTest
+{
 namespace
 {
 using namespace spectrumtest;
@@ -477,3 +479,4 @@ TEST_F (SpectrumPaintTest, StaysSharpAtAFractionalOffsetInTheWindow)
     window.removeChildComponent (&view);
 }
 } // namespace
+} // namespace spectrumPaintTest

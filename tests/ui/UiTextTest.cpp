@@ -1,14 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "common/TestText.h"
 #include "ui/UiText.h"
 
 namespace
 {
-juce::String utf8 (const char* text)
-{
-    return juce::String::fromUTF8 (text);
-}
-
 TEST (UiText, LanguageOneIsThaiAndEveryOtherValueEnglish)
 {
     const auto& english = getUiText (UiLanguage::english);
@@ -114,7 +110,8 @@ TEST (UiText, QuotedTextsAreExact)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (getUiText (c.language)[c.index], utf8 (c.text)) << "language " << c.language << ", text " << c.index;
+        EXPECT_EQ (getUiText (c.language)[c.index], TestText::utf8 (c.text))
+            << "language " << c.language << ", text " << c.index;
 }
 
 TEST (UiText, BothTablesAreCompleteAndShareTemplatesAndTerms)
@@ -147,7 +144,7 @@ TEST (UiText, BothTablesAreCompleteAndShareTemplatesAndTerms)
     EXPECT_EQ (english[39], thai[39]);
     for (const int i : {10, 15, 18, 54})
         EXPECT_TRUE (english[i].contains ("  ")) << i;
-    EXPECT_TRUE (thai[58].startsWith (utf8 ("Δ")));
+    EXPECT_TRUE (thai[58].startsWith (TestText::utf8 ("Δ")));
     EXPECT_TRUE (thai[12].contains ("\"" + thai[0] + "\""));
     EXPECT_TRUE (thai[58].contains (thai[9]));
 }
@@ -156,6 +153,6 @@ TEST (UiText, TemplatesInsertValuesVerbatim)
 {
     // A file name that itself holds "%s" goes in unchanged and is not scanned again.
     EXPECT_EQ (getUiText (UiLanguage::english)[26].replace ("%s", "a%sb.wav"), "File not found: a%sb.wav");
-    EXPECT_EQ (getUiText (UiLanguage::thai)[29].replace ("%s", "30"), utf8 ("ไฟล์ยาวเกินไป (สูงสุด 30 นาที)"));
+    EXPECT_EQ (getUiText (UiLanguage::thai)[29].replace ("%s", "30"), TestText::utf8 ("ไฟล์ยาวเกินไป (สูงสุด 30 นาที)"));
 }
 } // namespace
