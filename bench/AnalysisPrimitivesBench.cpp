@@ -10,6 +10,8 @@
 // Costs of the spectrum analyser and the true-peak detector per channel-sample,
 // over ten seconds of stereo noise at 48 kHz fed in blocks of 512 samples. The
 // baseline sums the squares of the same buffer, so the figures read as ratios.
+namespace analysisPrimitivesBench
+{
 namespace
 {
 constexpr int bufferFrames = 480000;
@@ -117,3 +119,4 @@ void BM_TruePeakDetectorProcessSample (benchmark::State& state)
 BENCHMARK (BM_BaselineSumOfSquares)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_SpectrumAnalyserProcess)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_TruePeakDetectorProcessSample)->Unit (benchmark::kMillisecond);
+} // namespace analysisPrimitivesBench

@@ -16,6 +16,8 @@
 // baseline on the same buffer: the K-weighting alone (two double biquads per channel) with the
 // sum of squares, i.e. the least any loudness measurement has to do.
 
+namespace dynamicsAnalyserBench
+{
 namespace
 {
 constexpr double benchSampleRate = benchsignal::sampleRate;
@@ -178,3 +180,4 @@ BENCHMARK (BM_DynamicsAnalyser_GetResultWhilePlaying)
     ->Arg (4 * 3600)
     ->UseManualTime()
     ->Unit (benchmark::kMillisecond);
+} // namespace dynamicsAnalyserBench

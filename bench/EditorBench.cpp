@@ -15,6 +15,8 @@
 // one solid fill of the whole window's pixels at the same scale. Also the whole paint, and the
 // opening of the window (the first one includes loading the fonts).
 
+namespace editorBench
+{
 namespace
 {
 // One JUCE for the whole run, as in a host: the typeface list and the glyph caches are built once
@@ -311,3 +313,4 @@ static void BM_EditorOpeningAndFirstFrame (benchmark::State& state)
     state.counters["first ms"] = firstMs;
 }
 BENCHMARK (BM_EditorOpeningAndFirstFrame)->Unit (benchmark::kMillisecond);
+} // namespace editorBench

@@ -15,6 +15,8 @@
 // alternately inside every iteration, so a busy machine slows both alike; the "ratio" counter is
 // our time over libebur128's.
 
+namespace loudnessReferenceBench
+{
 namespace
 {
 constexpr int chunkFrames = 1024; // frames per call, as the loader and the processor timer hand them over
@@ -100,3 +102,4 @@ void BM_DynamicsPlusSpectrum_VersusLibebur128 (benchmark::State& state)
 } // namespace
 
 BENCHMARK (BM_DynamicsPlusSpectrum_VersusLibebur128)->Unit (benchmark::kMillisecond)->MinTime (2.0);
+} // namespace loudnessReferenceBench

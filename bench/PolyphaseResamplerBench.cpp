@@ -12,6 +12,8 @@
 // same run is a bare 96-tap FIR dot product, summed in order, for the same number of outputs:
 // what every output costs without the batching.
 
+namespace polyphaseResamplerBench
+{
 namespace
 {
 constexpr int chunkFrames = 32768;       // what the loader decodes at a time
@@ -190,3 +192,4 @@ BENCHMARK (BM_PolyphaseResampler)
     ->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_TenMinutesStereo_Baseline_Fir96DotProduct)->Unit (benchmark::kSecond)->Iterations (2);
 BENCHMARK (BM_TenMinutesStereo_PolyphaseResampler)->Unit (benchmark::kSecond)->Iterations (3);
+} // namespace polyphaseResamplerBench

@@ -18,6 +18,8 @@
 // the worst block against the median ("worstOverMedian", with the plain loop's beside it: what the
 // machine alone does to a block).
 
+namespace processBlockBench
+{
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -259,3 +261,4 @@ BENCHMARK (BM_ProcessBlockLongRunWithReferenceLoading)
     ->Iterations (3)
     ->UseManualTime()
     ->Unit (benchmark::kMillisecond);
+} // namespace processBlockBench

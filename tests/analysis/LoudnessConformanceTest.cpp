@@ -12,6 +12,8 @@
 // cases 1 to 4 (loudness range). Levels are per channel, in dBFS peak; a 1 kHz tone on both
 // channels reads as many LUFS as its level in dBFS.
 
+namespace loudnessConformanceTest
+{
 namespace
 {
 struct Segment
@@ -132,3 +134,4 @@ INSTANTIATE_TEST_SUITE_P (EbuCases, LoudnessConformance,
                               return std::string (conformanceCases()[std::get<0> (testInfo.param)].name) + "_" +
                                      std::to_string ((int) std::get<1> (testInfo.param));
                           });
+} // namespace loudnessConformanceTest

@@ -1,4 +1,5 @@
 #include "analysis/PolyphaseResampler.h"
+#include "common/BitExact.h"
 #include "common/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -62,18 +63,11 @@ std::vector<float> referenceResample (const PolyphaseResampler& resampler, const
     return output;
 }
 
-uint32_t bitsOf (float value)
-{
-    uint32_t bits;
-    std::memcpy (&bits, &value, sizeof (bits));
-    return bits;
-}
-
 // Index of the first sample whose bits differ, or -1 when both are identical.
 int64_t firstDifference (const std::vector<float>& a, const std::vector<float>& b)
 {
     for (size_t i = 0; i < std::min (a.size(), b.size()); ++i)
-        if (bitsOf (a[i]) != bitsOf (b[i]))
+        if (BitExact::bitsOf (a[i]) != BitExact::bitsOf (b[i]))
             return (int64_t) i;
 
     return a.size() == b.size() ? -1 : (int64_t) std::min (a.size(), b.size());

@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+namespace spectrumCurveTest
+{
 namespace
 {
 constexpr int fftSize = 8192;
@@ -180,3 +182,4 @@ TEST (CutoffDetection, ScanStopsBelowTheNyquistFrequency)
     EXPECT_GT (cutoff, 8800.0);
     EXPECT_LE (cutoff, 9000.0);
 }
+} // namespace spectrumCurveTest

@@ -1,4 +1,5 @@
 #include "analysis/TruePeakDetector.h"
+#include "common/BitExact.h"
 #include "common/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -23,13 +24,6 @@ std::vector<float> runDetector (TruePeakDetector& detector, const std::vector<fl
         results.push_back (detector.processSample (x));
 
     return results;
-}
-
-uint32_t bitsOf (float x)
-{
-    uint32_t bits;
-    std::memcpy (&bits, &x, sizeof bits);
-    return bits;
 }
 
 float maxOf (const std::vector<float>& values)
@@ -245,14 +239,14 @@ TEST (TruePeakDetector, BlockProcessingMatchesSampleBySampleBitForBit)
                         expected = std::max (expected, bySample.processSample (c.signal[start + (size_t) i]));
 
                     actual = byBlock.process (c.signal.data() + start, n, actual);
-                    ASSERT_EQ (bitsOf (actual), bitsOf (expected))
+                    ASSERT_EQ (BitExact::bitsOf (actual), BitExact::bitsOf (expected))
                         << c.name << ", chunks of " << chunk << ", from " << startPeak << ", at " << start;
                 }
 
                 EXPECT_EQ (byBlock.writeIndex, bySample.writeIndex) << c.name;
-                EXPECT_TRUE (std::equal (std::begin (byBlock.history), std::end (byBlock.history),
-                                         std::begin (bySample.history),
-                                         [] (float a, float b) { return bitsOf (a) == bitsOf (b); }))
+                EXPECT_TRUE (
+                    std::equal (std::begin (byBlock.history), std::end (byBlock.history), std::begin (bySample.history),
+                                [] (float a, float b) { return BitExact::bitsOf (a) == BitExact::bitsOf (b); }))
                     << c.name;
             }
         }

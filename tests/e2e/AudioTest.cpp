@@ -2,6 +2,8 @@
 
 #include "tests/common/TestSignals.h"
 
+namespace audioTest
+{
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -181,3 +183,4 @@ TEST_F (AudioTest, PlayHeadAdvancesOnlyWhilePlaying)
     juce::AudioBuffer<float> tooFewChannels (1, 300);
     EXPECT_FALSE (runner.process (tooFewChannels));
 }
+} // namespace audioTest

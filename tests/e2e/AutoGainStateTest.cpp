@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace autoGainStateTest
+{
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -138,3 +140,4 @@ TEST_F (AutoGainStateTest, TheReferencePlaysLoudnessMatchedAndTheSessionComesBac
     EXPECT_NE (again->getChildByName ("Analysis"), nullptr);
     runner.release();
 }
+} // namespace autoGainStateTest

@@ -19,6 +19,8 @@
 // heard. The EQ's output after a bad sample and the spectrum (taken before the EQ) must be the
 // twin's; the loudness and dynamics (taken after it) the listener's.
 
+namespace nonFiniteInputTest
+{
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -243,3 +245,4 @@ TEST_F (NonFiniteInputTest, ADamagedMixStillGetsTheReferenceMatchedToItsLoudness
     EXPECT_NEAR (report.referenceOutput.integratedLufs, report.mixOutput.integratedLufs, 0.5)
         << "the reference played at the mix's loudness";
 }
+} // namespace nonFiniteInputTest

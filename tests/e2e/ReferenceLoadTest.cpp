@@ -3,6 +3,8 @@
 
 #include "tools/host/HostMessageLoop.h"
 
+namespace referenceLoadTest
+{
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -131,3 +133,4 @@ TEST_F (ReferenceLoadTest, AnOfflineRenderPlaysTheReferenceWithoutGapsAfterJumps
 {
     checkPlaysInStepWithTheTimeline (true, longReferenceLength, "e2e-reference-offline");
 }
+} // namespace referenceLoadTest

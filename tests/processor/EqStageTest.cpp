@@ -8,6 +8,8 @@
 
 using namespace ProcessorTestUtils;
 
+namespace eqStageTest
+{
 namespace
 {
 juce::AudioBuffer<float> noise (int channels, int frames, int seed = 1)
@@ -265,3 +267,4 @@ TEST (EqStage, FrequencyGlidesLinearlyInLog2)
         EXPECT_NEAR (processor.eqBands[3].lastLog2Frequency, std::log2 (1000.0) + 2.0 * processed / ramp, 1e-4);
     }
 }
+} // namespace eqStageTest

@@ -7,6 +7,8 @@
 
 using namespace ProcessorTestUtils;
 
+namespace meteringTapsTest
+{
 namespace
 {
 constexpr double rate = 48000.0;
@@ -164,3 +166,4 @@ TEST (MeteringTaps, AFullDynamicsFifoDropsWholeBlocksButTimeGoesOn)
     EXPECT_LT (processor.dynamicsFifo.getNumBlocksReady(), blocks);
     EXPECT_EQ (processor.dynamicsFifo.getNumReady(), processor.dynamicsFifo.getNumBlocksReady() * 8192);
 }
+} // namespace meteringTapsTest

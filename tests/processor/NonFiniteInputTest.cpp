@@ -1,6 +1,7 @@
 #include "ProcessorTestUtils.h"
 #include "common/ProcessorTestAccess.h"
 #include "common/ReferenceTrackFixture.h"
+#include "common/BitExact.h"
 #include "common/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,8 @@ using namespace ProcessorTestUtils;
 //     loudness and dynamics taken after the EQ must match its own.
 // Then Reset Analysis must give a measurement as clean as that of a processor started afresh.
 
+namespace nonFiniteInputTest
+{
 namespace
 {
 constexpr double rate = 48000.0;
@@ -121,11 +124,6 @@ void play (AurelithProcessor& processor, juce::AudioBuffer<float>& audio)
     processor.timerCallback();
 }
 
-bool sameBits (const std::vector<float>& a, const std::vector<float>& b)
-{
-    return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0;
-}
-
 // Loudness and dynamics of the signal after the EQ, bit for bit.
 void expectSamePostEqMeasurements (AurelithProcessor& first, AurelithProcessor& second)
 {
@@ -134,7 +132,7 @@ void expectSamePostEqMeasurements (AurelithProcessor& first, AurelithProcessor& 
     EXPECT_EQ (a.mixLoudness.blocks, b.mixLoudness.blocks);
     EXPECT_EQ (a.mixDynamics.loudness.blocks, b.mixDynamics.loudness.blocks);
     EXPECT_EQ (a.mixDynamics.shortTermValues, b.mixDynamics.shortTermValues);
-    EXPECT_TRUE (sameBits (a.mixDynamics.timeline, b.mixDynamics.timeline));
+    EXPECT_TRUE (BitExact::sameBits (a.mixDynamics.timeline, b.mixDynamics.timeline));
     EXPECT_EQ (a.mixDynamics.samplePeak, b.mixDynamics.samplePeak);
     EXPECT_EQ (a.mixDynamics.truePeak, b.mixDynamics.truePeak);
     EXPECT_EQ (a.mixDynamics.gatedEnergy, b.mixDynamics.gatedEnergy);
@@ -249,8 +247,8 @@ TEST (NonFiniteInput, ABadSampleIsSilenceToTheEqAndTheMeasurementsAndResetStarts
         EXPECT_EQ (restoredAnalysis.mixLoudness.blocks, ProcessorTestAccess::analysis (processor).mixLoudness.blocks);
         EXPECT_EQ (restoredAnalysis.mixDynamics.loudness.blocks,
                    ProcessorTestAccess::analysis (processor).mixDynamics.loudness.blocks);
-        EXPECT_TRUE (sameBits (restoredAnalysis.mixDynamics.timeline,
-                               ProcessorTestAccess::analysis (processor).mixDynamics.timeline));
+        EXPECT_TRUE (BitExact::sameBits (restoredAnalysis.mixDynamics.timeline,
+                                         ProcessorTestAccess::analysis (processor).mixDynamics.timeline));
         EXPECT_EQ (restoredAnalysis.mixDynamics.shortTermValues.size(),
                    ProcessorTestAccess::analysis (processor).mixDynamics.shortTermValues.size());
 
@@ -295,3 +293,4 @@ TEST (NonFiniteInput, ABandThatRoundsAHugeSampleToInfinityLeavesSilenceThereAndN
         for (const auto& filter : band.filters)
             EXPECT_TRUE (std::isfinite (filter.z1) && std::isfinite (filter.z2));
 }
+} // namespace nonFiniteInputTest

@@ -11,6 +11,8 @@
 
 using namespace ProcessorTestUtils;
 
+namespace processorTimerTest
+{
 namespace
 {
 constexpr double rate = 48000.0;
@@ -388,3 +390,4 @@ TEST (ProcessorTimer, ATickWhileAHostThreadHoldsTheAnalysisLockStillHandsOverAnd
     EXPECT_EQ (analysis.mixLoudness.blocks.size(), loudnessBlocks + 5);
     EXPECT_EQ (processor.refGainDb.load(), -6.0f);
 }
+} // namespace processorTimerTest

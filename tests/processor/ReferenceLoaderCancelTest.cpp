@@ -6,6 +6,8 @@
 
 using namespace LoaderFixtures;
 
+namespace referenceLoaderCancelTest
+{
 namespace
 {
 constexpr double hostRate = 48000.0;
@@ -164,3 +166,4 @@ TEST (ReferenceLoaderCancel, TwoHundredRapidCyclesLeaveNothingBehind)
     EXPECT_EQ (processor.getCurrentReference()->sourcePath, files[1].getFullPathName());
     EXPECT_EQ (decodedFiles().size(), 1);
 }
+} // namespace referenceLoaderCancelTest

@@ -8,6 +8,8 @@
 
 using namespace LoaderFixtures;
 
+namespace referenceLoaderErrorsTest
+{
 namespace
 {
 constexpr double hostRate = 48000.0;
@@ -265,3 +267,4 @@ TEST (ReferenceLoaderErrors, DamagedAndHostileFilesEndCleanly)
         }
     }
 }
+} // namespace referenceLoaderErrorsTest

@@ -14,6 +14,8 @@
 
 using namespace LoaderFixtures;
 
+namespace referenceLoaderHostileTest
+{
 namespace
 {
 constexpr double hostRate = 48000.0;
@@ -536,3 +538,4 @@ TEST (ReferenceLoaderHostile, TheInterpolatorPathKeepsTheLevel)
         }
     }
 }
+} // namespace referenceLoaderHostileTest

@@ -11,6 +11,8 @@
 
 using namespace LoaderFixtures;
 
+namespace referenceLoaderTest
+{
 namespace
 {
 constexpr double hostRate = 48000.0;
@@ -474,3 +476,4 @@ TEST (ReferenceLoader, DecodedFilesTakeTheNextFreeName)
     EXPECT_FALSE (third.tempFile.existsAsFile());
     EXPECT_TRUE (other.existsAsFile());
 }
+} // namespace referenceLoaderTest

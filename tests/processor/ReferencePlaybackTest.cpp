@@ -7,6 +7,8 @@
 
 using namespace ProcessorTestUtils;
 
+namespace referencePlaybackTest
+{
 namespace
 {
 constexpr double rate = 48000.0;
@@ -266,3 +268,4 @@ TEST (ReferencePlayback, AnOfflineRenderWaitsForTheReadAheadAndRealTimeNeverDoes
         processor.setPlayHead (nullptr);
     }
 }
+} // namespace referencePlaybackTest

@@ -10,6 +10,8 @@
 
 using namespace LoaderFixtures;
 
+namespace referenceRefusalsTest
+{
 namespace
 {
 constexpr double hostRate = 48000.0;
@@ -232,3 +234,4 @@ TEST (ReferenceRefusals, DecodedFileNamesSkipWhatIsThereAndSayWhenNoneIsFree)
 
     folder.deleteRecursively();
 }
+} // namespace referenceRefusalsTest

@@ -10,6 +10,8 @@
 
 using namespace ProcessorTestUtils;
 
+namespace referenceWrapTest
+{
 namespace
 {
 constexpr double rate = 48000.0;
@@ -117,3 +119,4 @@ TEST (ReferenceWrap, TheStartPlaysAtOnceAfterTheEndOrAJumpBackToZero)
             ASSERT_EQ (playback.playAndCountWrongFrames (position), 0) << "block at " << position;
     }
 }
+} // namespace referenceWrapTest

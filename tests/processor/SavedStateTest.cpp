@@ -1,6 +1,7 @@
 #include "ProcessorTestUtils.h"
 #include "common/ProcessorTestAccess.h"
 #include "common/ReferenceTrackFixture.h"
+#include "common/BitExact.h"
 #include "common/TestSignals.h"
 #include "processor/StateBlobs.h"
 
@@ -14,6 +15,8 @@
 
 using namespace ProcessorTestUtils;
 
+namespace savedStateTest
+{
 namespace
 {
 constexpr double rate = 48000.0;
@@ -90,11 +93,6 @@ std::unique_ptr<AnalysedProcessor> sharedAnalysed;
 AnalysedProcessor& analysed()
 {
     return *sharedAnalysed;
-}
-
-bool sameBits (const std::vector<float>& a, const std::vector<float>& b)
-{
-    return a.size() == b.size() && (a.empty() || std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0);
 }
 
 juce::XmlElement* analysisElement (juce::XmlElement& xml)
@@ -318,7 +316,7 @@ TEST_F (SavedState, ARestoreAtTheSameRateGivesBackTheAnalysisAndTheParameters)
     EXPECT_EQ (b.mixDynamics.gatedEnergy, a.mixDynamics.gatedEnergy);
     EXPECT_EQ (b.mixDynamics.gatedSamples, a.mixDynamics.gatedSamples);
     EXPECT_EQ (b.mixDynamics.loudness.blocks, a.mixDynamics.loudness.blocks);
-    EXPECT_TRUE (sameBits (b.mixDynamics.timeline, a.mixDynamics.timeline));
+    EXPECT_TRUE (BitExact::sameBits (b.mixDynamics.timeline, a.mixDynamics.timeline));
     ASSERT_EQ (b.mixDynamics.shortTermValues.size(), a.mixDynamics.shortTermValues.size());
     for (size_t i = 0; i < a.mixDynamics.shortTermValues.size(); ++i)
         EXPECT_EQ (b.mixDynamics.shortTermValues[i], (double) (float) a.mixDynamics.shortTermValues[i]);
@@ -768,3 +766,4 @@ TEST_F (SavedState, TheEditorsLanguageAndPageTravelAsStateProperties)
         }
     }
 }
+} // namespace savedStateTest

@@ -17,6 +17,8 @@
 #include <cmath>
 #include <limits>
 
+namespace dynamicsModelTest
+{
 namespace
 {
 using namespace DynamicsFixtures;
@@ -679,3 +681,4 @@ TEST (DynamicsTimelineCache, DenseLinesComeAsBandsAndTheirOutlinesOnlyOnRequest)
     EXPECT_TRUE (rebuilt.mixLine.isEmpty());
 }
 } // namespace
+} // namespace dynamicsModelTest

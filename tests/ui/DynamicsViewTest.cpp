@@ -10,6 +10,8 @@
 
 #include <functional>
 
+namespace dynamicsViewTest
+{
 namespace
 {
 using namespace DynamicsFixtures;
@@ -473,3 +475,4 @@ TEST (DynamicsView, SnapshotsMatchTheirReferenceImages)
     }
 }
 } // namespace
+} // namespace dynamicsViewTest

@@ -7,8 +7,8 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int blockSize = 512;
+constexpr double fixtureRate = 48000.0;
+constexpr int fixtureBlockSize = 512;
 constexpr int blocksPerTick = 3; // about 33 ms of audio per timer tick
 
 // A one-pole low-pass, so the reference has less top end than the mix and the band table shows
@@ -47,15 +47,16 @@ juce::File EditorTest::settingsFile() const
 
 void EditorTest::analyseMix (double seconds)
 {
-    processor->prepareToPlay (rate, blockSize);
+    processor->prepareToPlay (fixtureRate, fixtureBlockSize);
     processor->timerCallback();
 
-    auto noise = TestSignals::whiteNoise ((int) (seconds * rate), 0.25, 17);
+    auto noise = TestSignals::whiteNoise ((int) (seconds * fixtureRate), 0.25, 17);
     auto buffer = TestSignals::stereoBuffer (noise);
     juce::MidiBuffer midi;
-    for (int start = 0, blocks = 0; start + blockSize <= buffer.getNumSamples(); start += blockSize, ++blocks)
+    for (int start = 0, blocks = 0; start + fixtureBlockSize <= buffer.getNumSamples();
+         start += fixtureBlockSize, ++blocks)
     {
-        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, start, blockSize);
+        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, start, fixtureBlockSize);
         processor->processBlock (block, midi);
         if (blocks % blocksPerTick == blocksPerTick - 1)
             processor->timerCallback();
@@ -66,9 +67,9 @@ void EditorTest::analyseMix (double seconds)
 void EditorTest::loadGeneratedReference()
 {
     juce::WavAudioFormat wav;
-    const auto left = darker (TestSignals::whiteNoise (8 * (int) rate, 0.5, 23), 0.2f);
-    const auto right = darker (TestSignals::whiteNoise (8 * (int) rate, 0.5, 29), 0.2f);
-    const auto file = LoaderFixtures::writeWithJuce (wav, "Reference Song.wav", {left, right}, rate, 32);
+    const auto left = darker (TestSignals::whiteNoise (8 * (int) fixtureRate, 0.5, 23), 0.2f);
+    const auto right = darker (TestSignals::whiteNoise (8 * (int) fixtureRate, 0.5, 29), 0.2f);
+    const auto file = LoaderFixtures::writeWithJuce (wav, "Reference Song.wav", {left, right}, fixtureRate, 32);
     processor->loadReference (file);
     ASSERT_TRUE (LoaderFixtures::waitForLoad (*processor));
     ASSERT_NE (processor->getCurrentReference(), nullptr);

@@ -5,6 +5,8 @@
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 
+namespace lookAndFeelTest
+{
 namespace
 {
 using snapshot::render;
@@ -576,3 +578,4 @@ TEST_F (SliderFixture, SlidersMatchTheirReferenceImages)
     }
 }
 } // namespace
+} // namespace lookAndFeelTest

@@ -11,6 +11,8 @@
 // "inf" or "-inf" that printing a value which is not a number gives. The texts are read back
 // from the glyphs an offscreen rendering of the whole window draws.
 
+namespace nonFiniteTextTest
+{
 namespace
 {
 constexpr double rate = 48000.0;
@@ -197,3 +199,4 @@ TEST_F (EditorTest, NoTextOfTheWindowPrintsAValueThatIsNotANumber)
         }
     }
 }
+} // namespace nonFiniteTextTest

@@ -6,6 +6,8 @@
 
 #include <limits>
 
+namespace spectrumModelTest
+{
 namespace
 {
 using namespace spectrumtest;
@@ -244,3 +246,4 @@ TEST (SpectrumReadout, TextsAndBoxPlacement)
     EXPECT_EQ (SpectrumReadout::boxX (725.0f, 200.0f, 938.0f), 511.0f); // would pass it: flips left
 }
 } // namespace
+} // namespace spectrumModelTest

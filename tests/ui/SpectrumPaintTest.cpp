@@ -8,6 +8,8 @@
 #include <functional>
 #include <limits>
 
+namespace spectrumPaintTest
+{
 namespace
 {
 using namespace spectrumtest;
@@ -541,3 +543,4 @@ TEST_F (SpectrumPaintTest, StaysSharpAtAFractionalOffsetInTheWindow)
     window.removeChildComponent (&view);
 }
 } // namespace
+} // namespace spectrumPaintTest

@@ -1,14 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "common/TestText.h"
 #include "ui/UiText.h"
 
 namespace
 {
-juce::String utf8 (const char* text)
-{
-    return juce::String::fromUTF8 (text);
-}
-
 TEST (UiText, LanguageOneIsThaiAndEveryOtherValueEnglish)
 {
     const auto& english = getUiText (UiLanguage::english);
@@ -116,7 +112,8 @@ TEST (UiText, QuotedTextsAreExact)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (getUiText (c.language)[c.id], utf8 (c.text)) << "language " << c.language << ", text " << (int) c.id;
+        EXPECT_EQ (getUiText (c.language)[c.id], TestText::utf8 (c.text))
+            << "language " << c.language << ", text " << (int) c.id;
 }
 
 TEST (UiText, BothTablesAreCompleteAndShareTemplatesAndTerms)
@@ -153,7 +150,7 @@ TEST (UiText, BothTablesAreCompleteAndShareTemplatesAndTerms)
     for (const auto i :
          {TextId::differenceTitle, TextId::mixIntegrated, TextId::referenceIntegrated, TextId::timelineTitle})
         EXPECT_TRUE (english[i].contains ("  ")) << (int) i;
-    EXPECT_TRUE (thai[TextId::dynamicsHelp].startsWith (utf8 ("Δ")));
+    EXPECT_TRUE (thai[TextId::dynamicsHelp].startsWith (TestText::utf8 ("Δ")));
     EXPECT_TRUE (thai[TextId::loadHint].contains ("\"" + thai[TextId::loadReference] + "\""));
     EXPECT_TRUE (thai[TextId::dynamicsHelp].contains (thai[TextId::resetAnalysis]));
 }
@@ -164,6 +161,6 @@ TEST (UiText, TemplatesInsertValuesVerbatim)
     EXPECT_EQ (getUiText (UiLanguage::english)[TextId::fileNotFound].replace ("%s", "a%sb.wav"),
                "File not found: a%sb.wav");
     EXPECT_EQ (getUiText (UiLanguage::thai)[TextId::fileTooLong].replace ("%s", "30"),
-               utf8 ("ไฟล์ยาวเกินไป (สูงสุด 30 นาที)"));
+               TestText::utf8 ("ไฟล์ยาวเกินไป (สูงสุด 30 นาที)"));
 }
 } // namespace
