@@ -3,8 +3,10 @@
 # resample, write the decoded file, measure loudness, dynamics and spectrum) beside ffmpeg's EBU
 # R128 loudness and true-peak measurement of the same file, for every format a reference can be:
 # WAV, AIFF, FLAC, MP3 (320 kbit/s) and Ogg Vorbis (quality 6); and the peak memory of each load,
-# which must stay flat in the file's length. ffmpeg only measures; Aurelith also converts and
-# writes.
+# which must stay flat in the file's length: the process's peak less what constructing and
+# preparing the processor added before the load began (its FIFO rings, written at construction so
+# that the audio thread never faults on them), with the whole process's peak beside it. ffmpeg only measures; Aurelith
+# also converts and writes.
 #
 # The two programs run as interleaved pairs (aurelith, ffmpeg, aurelith, ffmpeg ...), so a busy
 # machine slows both alike; each pair gives a ratio, and the median ratio per file is the figure.
@@ -55,6 +57,12 @@ measure()
     cat "$work/time.txt"
 }
 
+# What constructing and preparing the processor added to the peak, as the load bench printed it.
+processor_kib()
+{
+    awk '/^processor_kib/ { print $2 }' "$work/out.txt"
+}
+
 median() # reads numbers, one a line
 {
     sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
@@ -65,7 +73,7 @@ formats="${AURELITH_BENCH_FORMATS:-wav aiff flac mp3 ogg}"
 lengths="${AURELITH_BENCH_MINUTES:-10 30}"
 
 echo "stereo 44100 Hz sources into a 48000 Hz session; $pairs interleaved pairs per file${pin:+, pinned to CPUs $AURELITH_BENCH_CPUS}"
-printf "%-6s %7s %12s %12s %14s %18s %14s\n" format minutes "aurelith s" "ffmpeg s" "median ratio" "ratio range" "aurelith MiB"
+printf "%-6s %7s %12s %12s %14s %18s %10s %13s\n" format minutes "aurelith s" "ffmpeg s" "median ratio" "ratio range" "load MiB" "process MiB"
 
 for minutes in $lengths; do
     base="$work/$minutes-minutes-44k1"
@@ -78,18 +86,20 @@ for minutes in $lengths; do
 
         for _ in $(seq "$pairs"); do
             read -r aurelith_s aurelith_kib < <(measure "$loadbench" "$file" 48000)
+            load_kib=$((aurelith_kib - $(processor_kib)))
             read -r ffmpeg_s _ < <(measure ffmpeg -nostdin -nostats -i "$file" -af ebur128=peak=true -f null -)
-            echo "$aurelith_s $ffmpeg_s $(awk "BEGIN { print $aurelith_s / $ffmpeg_s }") $aurelith_kib" >> "$work/pairs.txt"
+            echo "$aurelith_s $ffmpeg_s $(awk "BEGIN { print $aurelith_s / $ffmpeg_s }") $aurelith_kib $load_kib" >> "$work/pairs.txt"
         done
 
-        printf "%-6s %7d %12.2f %12.2f %14.3f %8.3f - %-7.3f %14.1f\n" "$format" "$minutes" \
+        printf "%-6s %7d %12.2f %12.2f %14.3f %8.3f - %-7.3f %10.1f %13.1f\n" "$format" "$minutes" \
             "$(cut -d' ' -f1 "$work/pairs.txt" | median)" \
             "$(cut -d' ' -f2 "$work/pairs.txt" | median)" \
             "$(cut -d' ' -f3 "$work/pairs.txt" | median)" \
             "$(cut -d' ' -f3 "$work/pairs.txt" | sort -g | head -1)" \
             "$(cut -d' ' -f3 "$work/pairs.txt" | sort -g | tail -1)" \
+            "$(awk '{ if ($5 > m) m = $5 } END { print m / 1024 }' "$work/pairs.txt")" \
             "$(awk '{ if ($4 > m) m = $4 } END { print m / 1024 }' "$work/pairs.txt")"
     done
 done
 
-echo "goals: every median ratio at most 0.5, every load at most 16 MiB"
+echo "goals: every median ratio at most 0.5, every load at most 16 MiB of its own"

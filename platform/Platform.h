@@ -101,6 +101,10 @@ juce::int64 getMinorPageFaultsOfThisThread();
 // For tests; any thread.
 void releaseFreedMemory();
 
+// The most memory this process has held resident so far, in KiB, or -1 where the system does not
+// say (Windows here). For measuring tools; any thread.
+juce::int64 getPeakResidentKib();
+
 // The last-write time of a file in milliseconds since 1970, or 0 when it cannot be read.
 juce::int64 getFileLastWriteTimeMs (const juce::File& file);
 

@@ -226,6 +226,17 @@ juce::int64 getMinorPageFaultsOfThisThread()
     return -1;
 }
 
+juce::int64 getPeakResidentKib()
+{
+    struct rusage usage
+    {
+    };
+    // Linux gives ru_maxrss in KiB.
+    if (getrusage (RUSAGE_SELF, &usage) == 0)
+        return (juce::int64) usage.ru_maxrss;
+    return -1;
+}
+
 void releaseFreedMemory()
 {
 #ifdef __GLIBC__

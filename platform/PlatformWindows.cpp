@@ -210,6 +210,11 @@ juce::int64 getMinorPageFaultsOfThisThread()
 
 void releaseFreedMemory() {}
 
+juce::int64 getPeakResidentKib()
+{
+    return -1;
+}
+
 void setTemporaryFolderForThisProcess (const juce::File& folder)
 {
     // GetTempPathW reads TMP first.

@@ -1,10 +1,14 @@
+#include "platform/Platform.h"
 #include "processor/AurelithProcessor.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 // Loads a reference file into a processor prepared at the given rate, waits for the hand-over and
-// prints the wall time of the whole load (decode, convert, write, measure, reopen) with the result.
+// prints the wall time of the whole load (decode, convert, write, measure, reopen) with the result,
+// and how much the process's peak resident memory grew while the processor was constructed and
+// prepared, before the load: what a playing instance holds anyway (its FIFO rings are written at
+// construction), which bench/load-time.sh takes off the process's peak to show the load's memory.
 // Usage: aurelith-loadbench FILE [HOST_RATE]
 int main (int argc, char** argv)
 {
@@ -21,8 +25,10 @@ int main (int argc, char** argv)
 
     int exitCode = 1;
     {
+        const auto peakBeforeKib = platform::getPeakResidentKib();
         AurelithProcessor processor;
         processor.prepareToPlay (hostRate, 512);
+        std::printf ("processor_kib %lld\n", (long long) (platform::getPeakResidentKib() - peakBeforeKib));
 
         const auto startMs = juce::Time::getMillisecondCounterHiRes();
         processor.loadReference (file);
