@@ -26,6 +26,20 @@ std::unique_ptr<juce::Graphics> DynamicsLayerImage::prepare (juce::Rectangle<int
     return graphics;
 }
 
+std::unique_ptr<juce::Graphics> DynamicsLayerImage::prepareParts (const juce::RectangleList<int>& parts)
+{
+    const auto toImage =
+        juce::AffineTransform::scale (drawnScale).translated ((float) -drawnPixels.getX(), (float) -drawnPixels.getY());
+    for (const auto& part : parts)
+        image.clear (
+            part.toFloat().transformedBy (toImage).getSmallestIntegerContainer().getIntersection (image.getBounds()));
+
+    auto graphics = std::make_unique<juce::Graphics> (image);
+    graphics->addTransform (toImage);
+    graphics->reduceClipRegion (parts);
+    return graphics;
+}
+
 void DynamicsLayerImage::copyTo (juce::Graphics& g) const
 {
     g.drawImageTransformed (image,

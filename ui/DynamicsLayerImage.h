@@ -41,13 +41,39 @@ public:
         copyTo (g);
     }
 
-    // How many times the image was drawn; for tests of the caching.
+    // Like paint, for an area made of parts that draw nothing outside their own bounds (plus a
+    // pixel): when the image holds this area at this scale, only changedParts (in the view's
+    // coordinates) are cleared and drawn again, with drawContent clipped to them, so it may skip
+    // what the clip misses. The other parts keep their pixels, which are what a full drawing
+    // gives them since no part reaches into another.
+    template <typename DrawContent>
+    void paint (juce::Graphics& g, juce::Rectangle<float> area, const juce::RectangleList<int>& changedParts,
+                DrawContent&& drawContent)
+    {
+        const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+        const auto devicePixels = (area * pixelScale).getSmallestIntegerContainer();
+        const bool placed = valid && devicePixels == drawnPixels && pixelScale == drawnScale;
+        if (! placed || changedParts.isEmpty())
+        {
+            paint (g, area, ! changedParts.isEmpty(), std::forward<DrawContent> (drawContent));
+            return;
+        }
+
+        auto imageGraphics = prepareParts (changedParts);
+        drawContent (*imageGraphics);
+        ++drawCount;
+        copyTo (g);
+    }
+
+    // How many times the image was drawn, whole or in parts; for tests of the caching.
     int getDrawCount() const noexcept { return drawCount; }
 
 private:
     // Clears the image (reallocating it only for a new size) and returns a context on it that
     // takes the view's coordinates.
     std::unique_ptr<juce::Graphics> prepare (juce::Rectangle<int> devicePixels, float pixelScale);
+    // Clears the parts (in the view's coordinates) and returns a context clipped to them.
+    std::unique_ptr<juce::Graphics> prepareParts (const juce::RectangleList<int>& parts);
     void copyTo (juce::Graphics& g) const;
 
     juce::Image image;

@@ -58,6 +58,12 @@ void verticalGridLine (juce::Graphics& g, float x, juce::Rectangle<float> plot)
     g.drawVerticalLine (juce::roundToInt (x), plot.getY(), plot.getBottom());
 }
 
+// Areas that draw nothing outside their own bounds are skipped when the clip misses them.
+bool clipMeets (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    return g.clipRegionIntersects (area.getSmallestIntegerContainer());
+}
+
 // The frame and the title of the timeline and the distribution panel.
 void drawPlotPanelFrame (juce::Graphics& g, juce::Rectangle<float> area, juce::Rectangle<float> titleArea,
                          const juce::String& title, float scale)
@@ -136,36 +142,44 @@ void DynamicsView::paint (juce::Graphics& g)
 
     // A mouse move repaints only the timeline; the other areas draw nothing outside their own
     // bounds, so they are skipped when the clip misses them.
-    const auto inClip = [&g] (juce::Rectangle<float> area)
-    { return g.clipRegionIntersects (area.getSmallestIntegerContainer()); };
-
     const auto cardsAndStrip = layout.cards.front().getUnion (layout.cards.back()).getUnion (layout.strip);
-    if (inClip (cardsAndStrip))
+    if (clipMeets (g, cardsAndStrip))
     {
         const auto cards = makeMetricCards (mixStats, refStats, getUiText (language));
         std::array<CardTexts, DynamicsGeometry::numCards> texts;
-        juce::String key;
-        key << language << (mixStats.valid ? "v" : "-") << (isReferenceValid() ? "v" : "-");
+        juce::String common;
+        common << language << (mixStats.valid ? "v" : "-") << (isReferenceValid() ? "v" : "-");
+
+        // One key per card and one for the strip: most changes of what they show touch one
+        // card, and only the parts whose key changed are drawn again.
+        std::array<juce::String, numCardsAndStrip> keys;
         for (size_t i = 0; i < cards.size(); ++i)
         {
             texts[i] = makeCardTexts (cards[i]);
-            key << "|" << texts[i].mixValue << "|" << texts[i].refValue << "|" << texts[i].delta << "|"
-                << texts[i].verdict.textIndex << "|" << (int) texts[i].verdict.colour.getARGB();
+            keys[i] << common << "|" << texts[i].mixValue << "|" << texts[i].refValue << "|" << texts[i].delta << "|"
+                    << texts[i].verdict.textIndex << "|" << (int) texts[i].verdict.colour.getARGB();
         }
         const auto strip = makeStripTexts();
-        key << "|" << strip.messageIndex;
+        auto& stripKey = keys.back();
+        stripKey << common << "|" << strip.messageIndex;
         for (int i = 0; i < 2; ++i)
-            key << "|" << strip.labels[i] << "|" << strip.values[i] << "|" << (int) strip.colours[i].getARGB();
+            stripKey << "|" << strip.labels[i] << "|" << strip.values[i] << "|" << (int) strip.colours[i].getARGB();
 
-        const bool changed = key != cardsImageKey;
-        cardsImageKey = key;
-        cardsLayer.paint (g, cardsAndStrip, changed,
+        // A part draws nothing outside its bounds; the pixel around them takes any rounding.
+        juce::RectangleList<int> changedParts;
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (keys[i] != cardsImageKeys[i])
+                changedParts.addWithoutMerging (
+                    (i < cards.size() ? layout.cards[i] : layout.strip).getSmallestIntegerContainer().expanded (1));
+        cardsImageKeys = keys;
+
+        cardsLayer.paint (g, cardsAndStrip, changedParts,
                           [&] (juce::Graphics& target) { drawCardsAndStrip (target, layout, cards, texts, strip); });
     }
 
     drawLoudnessTimeline (g, layout.timeline);
 
-    if (inClip (layout.distribution))
+    if (clipMeets (g, layout.distribution))
         drawLoudnessDistribution (g, layout.distribution);
 }
 
@@ -219,9 +233,12 @@ void DynamicsView::drawCardsAndStrip (juce::Graphics& g, const DynamicsLayout& l
                                       const std::array<MetricCard, 5>& cards, const std::array<CardTexts, 5>& texts,
                                       const StripTexts& strip)
 {
+    // Drawn again in parts, clipped to those that changed.
     for (size_t i = 0; i < cards.size(); ++i)
-        drawMetricCard (g, layout.cards[i], cards[i], texts[i]);
-    drawComparisonStrip (g, layout.strip, strip);
+        if (clipMeets (g, layout.cards[i]))
+            drawMetricCard (g, layout.cards[i], cards[i], texts[i]);
+    if (clipMeets (g, layout.strip))
+        drawComparisonStrip (g, layout.strip, strip);
 }
 
 void DynamicsView::drawMetricCard (juce::Graphics& g, juce::Rectangle<float> area, const MetricCard& card,

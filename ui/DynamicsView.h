@@ -125,8 +125,9 @@ private:
     // The cards row and the comparison strip, redrawn only when what they show changes: their
     // values are shown with one decimal, so most new data leave them as they are, and their
     // texts cost more to draw than the copy.
+    static constexpr size_t numCardsAndStrip = DynamicsGeometry::numCards + 1;
     DynamicsLayerImage cardsLayer;
-    juce::String cardsImageKey;
+    std::array<juce::String, numCardsAndStrip> cardsImageKeys;
 
     std::function<void (juce::Graphics&)> paintBackdrop;
 

@@ -347,6 +347,61 @@ TEST (DynamicsView, CardsAreRedrawnOnlyWhenWhatTheyShowChanges)
     }
 }
 
+// The view painted at a display scale, as a peer on a HiDPI screen paints it.
+juce::Image renderAtScale (juce::Component& component, float scale)
+{
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) component.getWidth() * scale),
+                       juce::roundToInt ((float) component.getHeight() * scale), true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    component.paintEntireComponent (g, false);
+    return image;
+}
+
+TEST (DynamicsView, CardsRedrawnInPartsGiveTheWholeDrawingsPixelsAtEveryScale)
+{
+    // Each step changes some cards or the strip and leaves the others as they were; the cached
+    // image, drawn again only where something changed, must equal a first drawing of the same
+    // data, on whole pixels (100 %, 200 %) and drawn directly (150 %).
+    const struct
+    {
+        const char* name;
+        std::function<void (DynamicsResult&)> change;
+    } steps[] = {
+        {"the first card", [] (DynamicsResult& r) { r.integratedLufs -= 1.0; }},
+        {"a middle card's verdict", [] (DynamicsResult& r) { r.truePeakDb = -3.0; }},
+        {"the last card", [] (DynamicsResult& r) { r.loudestSection += 0.7; }},
+        {"two cards and the strip",
+         [] (DynamicsResult& r)
+         {
+             r.loudnessRange += 2.0;
+             r.peakToLoudness -= 1.5;
+         }},
+        {"the strip's message alone", [] (DynamicsResult& r) { r.seconds = 9.0; }},
+        {"back to a compared strip", [] (DynamicsResult& r) { r.seconds = 60.0; }},
+    };
+    for (const float scale : {1.0f, 1.5f, 2.0f})
+    {
+        SCOPED_TRACE (scale);
+        const auto ref = typicalReference();
+        auto mix = typicalMix();
+        Backdrop b;
+        b.view.setData (mix, &ref, -3.0f, 20.0, UiLanguage::english);
+        renderAtScale (b, scale);
+        for (const auto& step : steps)
+        {
+            SCOPED_TRACE (step.name);
+            step.change (mix);
+            b.view.setData (mix, &ref, -3.0f, 20.0, UiLanguage::english);
+            const auto cached = renderAtScale (b, scale);
+
+            Backdrop fresh;
+            fresh.view.setData (mix, &ref, -3.0f, 20.0, UiLanguage::english);
+            EXPECT_EQ (countDifferingPixels (cached, renderAtScale (fresh, scale)), 0);
+        }
+    }
+}
+
 TEST (DynamicsView, PlotOfNoWidthHasNoReadout)
 {
     // 80 px wide: the plot's width is max(inner width - 46 s, 0) = 0.
