@@ -14,7 +14,7 @@ std::unique_ptr<juce::Graphics> DynamicsLayerImage::prepare (juce::Rectangle<int
     if (image.isValid() && image.getBounds() == devicePixels.withZeroOrigin())
         image.clear (image.getBounds());
     else
-        image = juce::Image (juce::Image::ARGB, devicePixels.getWidth(), devicePixels.getHeight(), true);
+        image = juce::Image (format, devicePixels.getWidth(), devicePixels.getHeight(), true);
 
     drawnPixels = devicePixels;
     drawnScale = pixelScale;

@@ -15,6 +15,11 @@ bool isWholePixelScale (juce::Graphics& g) noexcept;
 class DynamicsLayerImage
 {
 public:
+    // ARGB for an area drawn over what lies beneath it; RGB for one that also draws what lies
+    // beneath (an opaque view's backdrop), which then copies across without blending. Drawing
+    // onto opaque RGB pixels gives the colours drawing onto opaque ARGB pixels gives.
+    explicit DynamicsLayerImage (juce::Image::PixelFormat pixelFormat = juce::Image::ARGB) : format (pixelFormat) {}
+
     // Paints area (in the view's coordinates) into g: redraws the image with
     // drawContent (graphics) when contentChanged or the area's device pixels differ from the
     // last drawing, then copies it. drawContent draws in the view's coordinates and nothing
@@ -65,6 +70,9 @@ public:
         copyTo (g);
     }
 
+    // The next paint draws the image again.
+    void invalidate() noexcept { valid = false; }
+
     // How many times the image was drawn, whole or in parts; for tests of the caching.
     int getDrawCount() const noexcept { return drawCount; }
 
@@ -76,6 +84,7 @@ private:
     std::unique_ptr<juce::Graphics> prepareParts (const juce::RectangleList<int>& parts);
     void copyTo (juce::Graphics& g) const;
 
+    juce::Image::PixelFormat format;
     juce::Image image;
     juce::Rectangle<int> drawnPixels;
     float drawnScale = 0.0f;

@@ -132,55 +132,105 @@ const std::vector<float>* DynamicsView::shownReferenceTimeline() const noexcept
 
 void DynamicsView::paint (juce::Graphics& g)
 {
-    // The backdrop is itself a cached image (the editor's background layer): copied straight
-    // from there, with no image of the view's own in between.
-    if (paintBackdrop != nullptr)
-        paintBackdrop (g);
-
     const auto layout = layoutDynamicsView ((float) getWidth(), (float) getHeight());
     scale = layout.scale;
 
+    // The cards do not change with most new records: with a backdrop, at a whole display scale,
+    // their image is kept over the backdrop beneath it in an opaque image, so a repaint copies
+    // it instead of blending their translucent panels onto the backdrop again. Whole logical
+    // pixels, so that the image and the backdrop drawn around it meet without a gap. (Only
+    // images are copied into it, at whole device pixels: what is drawn there does not depend on
+    // where the view sits, as paths would.)
+    const bool keepsBackdrop = paintBackdrop != nullptr && isWholePixelScale (g);
+    const auto cardsAndStrip = layout.cards.front().getUnion (layout.cards.back()).getUnion (layout.strip);
+    const auto cardsArea = cardsAndStrip.getSmallestIntegerContainer();
+    if (keepsBackdrop)
+    {
+        const auto* parent = getParentComponent();
+        const auto beneath =
+            parent != nullptr ? getLocalArea (parent, parent->getLocalBounds()) : juce::Rectangle<int>();
+        if (beneath != backdropBounds)
+        {
+            backdropBounds = beneath;
+            cardsWithBackdrop.invalidate();
+        }
+    }
+
+    // The backdrop is itself a cached image (the editor's background layer): copied straight
+    // from there, with no image of the view's own in between.
+    if (paintBackdrop != nullptr)
+    {
+        const juce::Graphics::ScopedSaveState state (g);
+        if (keepsBackdrop)
+        {
+            g.excludeClipRegion (cardsArea);
+        }
+        paintBackdrop (g);
+    }
+
     // A mouse move repaints only the timeline; the other areas draw nothing outside their own
     // bounds, so they are skipped when the clip misses them.
-    const auto cardsAndStrip = layout.cards.front().getUnion (layout.cards.back()).getUnion (layout.strip);
     if (clipMeets (g, cardsAndStrip))
-    {
-        const auto cards = makeMetricCards (mixStats, refStats, getUiText (language));
-        std::array<CardTexts, DynamicsGeometry::numCards> texts;
-        juce::String common;
-        common << language << (mixStats.valid ? "v" : "-") << (isReferenceValid() ? "v" : "-");
-
-        // One key per card and one for the strip: most changes of what they show touch one
-        // card, and only the parts whose key changed are drawn again.
-        std::array<juce::String, numCardsAndStrip> keys;
-        for (size_t i = 0; i < cards.size(); ++i)
-        {
-            texts[i] = makeCardTexts (cards[i]);
-            keys[i] << common << "|" << texts[i].mixValue << "|" << texts[i].refValue << "|" << texts[i].delta << "|"
-                    << texts[i].verdict.textIndex << "|" << (int) texts[i].verdict.colour.getARGB();
-        }
-        const auto strip = makeStripTexts();
-        auto& stripKey = keys.back();
-        stripKey << common << "|" << strip.messageIndex;
-        for (int i = 0; i < 2; ++i)
-            stripKey << "|" << strip.labels[i] << "|" << strip.values[i] << "|" << (int) strip.colours[i].getARGB();
-
-        // A part draws nothing outside its bounds; the pixel around them takes any rounding.
-        juce::RectangleList<int> changedParts;
-        for (size_t i = 0; i < keys.size(); ++i)
-            if (keys[i] != cardsImageKeys[i])
-                changedParts.addWithoutMerging (
-                    (i < cards.size() ? layout.cards[i] : layout.strip).getSmallestIntegerContainer().expanded (1));
-        cardsImageKeys = keys;
-
-        cardsLayer.paint (g, cardsAndStrip, changedParts,
-                          [&] (juce::Graphics& target) { drawCardsAndStrip (target, layout, cards, texts, strip); });
-    }
+        paintCardsAndStrip (g, layout, keepsBackdrop ? &cardsArea : nullptr);
 
     drawLoudnessTimeline (g, layout.timeline);
 
     if (clipMeets (g, layout.distribution))
         drawLoudnessDistribution (g, layout.distribution);
+}
+
+void DynamicsView::paintCardsAndStrip (juce::Graphics& g, const DynamicsLayout& layout,
+                                       const juce::Rectangle<int>* withBackdrop)
+{
+    const auto cardsAndStrip = layout.cards.front().getUnion (layout.cards.back()).getUnion (layout.strip);
+    const auto cards = makeMetricCards (mixStats, refStats, getUiText (language));
+    std::array<CardTexts, DynamicsGeometry::numCards> texts;
+    juce::String common;
+    common << language << (mixStats.valid ? "v" : "-") << (isReferenceValid() ? "v" : "-");
+
+    // One key per card and one for the strip: most changes of what they show touch one
+    // card, and only the parts whose key changed are drawn again. Parts that moved are all
+    // drawn again.
+    if (cardsAndStrip != cardsImageArea)
+        cardsImageKeys = {};
+    cardsImageArea = cardsAndStrip;
+    std::array<juce::String, numCardsAndStrip> keys;
+    for (size_t i = 0; i < cards.size(); ++i)
+    {
+        texts[i] = makeCardTexts (cards[i]);
+        keys[i] << common << "|" << texts[i].mixValue << "|" << texts[i].refValue << "|" << texts[i].delta << "|"
+                << texts[i].verdict.textIndex << "|" << (int) texts[i].verdict.colour.getARGB();
+    }
+    const auto strip = makeStripTexts();
+    auto& stripKey = keys.back();
+    stripKey << common << "|" << strip.messageIndex;
+    for (int i = 0; i < 2; ++i)
+        stripKey << "|" << strip.labels[i] << "|" << strip.values[i] << "|" << (int) strip.colours[i].getARGB();
+
+    // A part draws nothing outside its bounds; the pixel around them takes any rounding.
+    juce::RectangleList<int> changedParts;
+    for (size_t i = 0; i < keys.size(); ++i)
+        if (keys[i] != cardsImageKeys[i])
+            changedParts.addWithoutMerging (
+                (i < cards.size() ? layout.cards[i] : layout.strip).getSmallestIntegerContainer().expanded (1));
+    cardsImageKeys = keys;
+
+    const auto drawCards = [&] (juce::Graphics& target)
+    {
+        cardsLayer.paint (target, cardsAndStrip, changedParts,
+                          [&] (juce::Graphics& t) { drawCardsAndStrip (t, layout, cards, texts, strip); });
+    };
+    if (withBackdrop == nullptr)
+    {
+        drawCards (g);
+        return;
+    }
+    cardsWithBackdrop.paint (g, withBackdrop->toFloat(), ! changedParts.isEmpty(),
+                             [&] (juce::Graphics& target)
+                             {
+                                 paintBackdrop (target);
+                                 drawCards (target);
+                             });
 }
 
 DynamicsView::CardTexts DynamicsView::makeCardTexts (const MetricCard& card) const

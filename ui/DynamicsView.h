@@ -76,6 +76,9 @@ private:
     void drawTimelinePanel (juce::Graphics& g, juce::Rectangle<float> area, const TimelineScale& axes);
     void drawTimelineReadout (juce::Graphics& g, const TimelineScale& axes);
     void drawTimelineLegend (juce::Graphics& g, juce::Rectangle<float> area);
+    // The cards row and the strip; given withBackdrop (their area in whole pixels), through an
+    // opaque image that holds the backdrop beneath them too.
+    void paintCardsAndStrip (juce::Graphics& g, const DynamicsLayout& layout, const juce::Rectangle<int>* withBackdrop);
     void drawLoudnessDistribution (juce::Graphics& g, juce::Rectangle<float> area);
 
     bool isReferenceValid() const noexcept { return hasReference && refStats.valid; }
@@ -128,8 +131,14 @@ private:
     static constexpr size_t numCardsAndStrip = DynamicsGeometry::numCards + 1;
     DynamicsLayerImage cardsLayer;
     std::array<juce::String, numCardsAndStrip> cardsImageKeys;
+    juce::Rectangle<float> cardsImageArea;
 
     std::function<void (juce::Graphics&)> paintBackdrop;
+
+    // With a backdrop: the cards image over what lies beneath it, drawn again when the cards
+    // change or the backdrop's place does.
+    DynamicsLayerImage cardsWithBackdrop{juce::Image::RGB};
+    juce::Rectangle<int> backdropBounds;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DynamicsView)
 };

@@ -362,7 +362,8 @@ TEST (DynamicsView, CardsRedrawnInPartsGiveTheWholeDrawingsPixelsAtEveryScale)
 {
     // Each step changes some cards or the strip and leaves the others as they were; the cached
     // image, drawn again only where something changed, must equal a first drawing of the same
-    // data, on whole pixels (100 %, 200 %) and drawn directly (150 %).
+    // data over the parent's background, on whole pixels (100 %, 200 %) and drawn directly
+    // (150 %).
     const struct
     {
         const char* name;
@@ -380,26 +381,31 @@ TEST (DynamicsView, CardsRedrawnInPartsGiveTheWholeDrawingsPixelsAtEveryScale)
         {"the strip's message alone", [] (DynamicsResult& r) { r.seconds = 9.0; }},
         {"back to a compared strip", [] (DynamicsResult& r) { r.seconds = 60.0; }},
     };
-    for (const float scale : {1.0f, 1.5f, 2.0f})
-    {
-        SCOPED_TRACE (scale);
-        const auto ref = typicalReference();
-        auto mix = typicalMix();
-        Backdrop b;
-        b.view.setData (mix, &ref, -3.0f, 20.0, UiLanguage::english);
-        renderAtScale (b, scale);
-        for (const auto& step : steps)
+    // With a backdrop of its own (the window's colour, as the parent paints it) the view keeps
+    // the cards over it in an opaque image, which must give the same pixels too.
+    for (const bool ownBackdrop : {false, true})
+        for (const float scale : {1.0f, 1.5f, 2.0f})
         {
-            SCOPED_TRACE (step.name);
-            step.change (mix);
+            SCOPED_TRACE (juce::String (scale) + (ownBackdrop ? " with its own backdrop" : ""));
+            const auto ref = typicalReference();
+            auto mix = typicalMix();
+            Backdrop b;
+            if (ownBackdrop)
+                b.view.setBackdrop ([] (juce::Graphics& g) { g.fillAll (background); });
             b.view.setData (mix, &ref, -3.0f, 20.0, UiLanguage::english);
-            const auto cached = renderAtScale (b, scale);
+            renderAtScale (b, scale);
+            for (const auto& step : steps)
+            {
+                SCOPED_TRACE (step.name);
+                step.change (mix);
+                b.view.setData (mix, &ref, -3.0f, 20.0, UiLanguage::english);
+                const auto cached = renderAtScale (b, scale);
 
-            Backdrop fresh;
-            fresh.view.setData (mix, &ref, -3.0f, 20.0, UiLanguage::english);
-            EXPECT_EQ (countDifferingPixels (cached, renderAtScale (fresh, scale)), 0);
+                Backdrop fresh;
+                fresh.view.setData (mix, &ref, -3.0f, 20.0, UiLanguage::english);
+                EXPECT_EQ (countDifferingPixels (cached, renderAtScale (fresh, scale)), 0);
+            }
         }
-    }
 }
 
 TEST (DynamicsView, PlotOfNoWidthHasNoReadout)
