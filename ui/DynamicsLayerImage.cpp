@@ -1,6 +1,7 @@
 #include "ui/DynamicsLayerImage.h"
 
 #include <cmath>
+#include <cstring>
 
 bool isWholePixelScale (juce::Graphics& g) noexcept
 {
@@ -24,6 +25,27 @@ std::unique_ptr<juce::Graphics> DynamicsLayerImage::prepare (juce::Rectangle<int
     graphics->addTransform (juce::AffineTransform::scale (pixelScale)
                                 .translated ((float) -devicePixels.getX(), (float) -devicePixels.getY()));
     return graphics;
+}
+
+bool DynamicsLayerImage::restoreBase()
+{
+    if (! base.isValid() || base.getBounds() != image.getBounds())
+        return false;
+
+    const juce::Image::BitmapData from (base, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData to (image, juce::Image::BitmapData::writeOnly);
+    const auto rowBytes = (size_t) (from.width * from.pixelStride);
+    for (int y = 0; y < from.height; ++y)
+        std::memcpy (to.getLinePointer (y), from.getLinePointer (y), rowBytes);
+    return true;
+}
+
+void DynamicsLayerImage::keepBase (bool firstDrawing)
+{
+    if (firstDrawing)
+        baseDrawnBefore = true;
+    else if (baseDrawnBefore)
+        base = image.createCopy();
 }
 
 std::unique_ptr<juce::Graphics> DynamicsLayerImage::prepareParts (const juce::RectangleList<int>& parts)

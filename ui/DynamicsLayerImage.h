@@ -70,6 +70,34 @@ public:
         copyTo (g);
     }
 
+    // Like paint, for content drawn over a base that changes far less often (a panel's frame
+    // and title). The base, once drawn twice alike (so that a resize, which moves it on every
+    // frame, keeps no copy), is kept in an image of its own and copied in place of clearing
+    // the image and drawing it again: the same pixels. drawContent must set every colour and
+    // font it uses, since it may draw in a context drawBase did not draw in.
+    template <typename DrawBase, typename DrawContent>
+    void paint (juce::Graphics& g, juce::Rectangle<float> area, bool contentChanged, bool baseChanged,
+                DrawBase&& drawBase, DrawContent&& drawContent)
+    {
+        const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+        const auto devicePixels = (area * pixelScale).getSmallestIntegerContainer();
+        const bool intoImage = ! devicePixels.isEmpty() && isWholePixelScale (g);
+        const bool moved = ! valid || devicePixels != drawnPixels || pixelScale != drawnScale;
+        if (moved || baseChanged)
+            base = {};
+        paint (g, area, contentChanged || baseChanged,
+               [&] (juce::Graphics& target)
+               {
+                   if (! intoImage || ! restoreBase())
+                   {
+                       drawBase (target);
+                       if (intoImage)
+                           keepBase (moved || baseChanged);
+                   }
+                   drawContent (target);
+               });
+    }
+
     // The next paint draws the image again.
     void invalidate() noexcept { valid = false; }
 
@@ -80,12 +108,20 @@ private:
     // Clears the image (reallocating it only for a new size) and returns a context on it that
     // takes the view's coordinates.
     std::unique_ptr<juce::Graphics> prepare (juce::Rectangle<int> devicePixels, float pixelScale);
+    // Copies the kept base into the image; false when there is none.
+    bool restoreBase();
+    // After the base was drawn into the cleared image: notes it, and keeps a copy when it was
+    // drawn alike before.
+    void keepBase (bool firstDrawing);
+
     // Clears the parts (in the view's coordinates) and returns a context clipped to them.
     std::unique_ptr<juce::Graphics> prepareParts (const juce::RectangleList<int>& parts);
     void copyTo (juce::Graphics& g) const;
 
     juce::Image::PixelFormat format;
     juce::Image image;
+    juce::Image base; // the base's pixels once kept; invalid otherwise
+    bool baseDrawnBefore = false;
     juce::Rectangle<int> drawnPixels;
     float drawnScale = 0.0f;
     bool valid = false;

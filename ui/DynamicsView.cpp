@@ -402,9 +402,22 @@ void DynamicsView::drawLoudnessTimeline (juce::Graphics& g, juce::Rectangle<floa
     const TimelineImageKey key{scale, timelineVersion, playheadSeconds, language};
     const bool changed = ! (key == timelineImageKey);
     timelineImageKey = key;
-    timelineLayer.paint (g, area, changed, [&] (juce::Graphics& target) { drawTimelinePanel (target, area, axes); });
+    // The panel's frame and title change only with its place, scale and language.
+    const bool baseChanged = area != timelineBaseArea || scale != timelineBaseScale || language != timelineBaseLanguage;
+    timelineBaseArea = area;
+    timelineBaseScale = scale;
+    timelineBaseLanguage = language;
+    timelineLayer.paint (
+        g, area, changed, baseChanged, [&] (juce::Graphics& target) { drawTimelineFrame (target, area); },
+        [&] (juce::Graphics& target) { drawTimelinePanel (target, area, axes); });
 
     drawTimelineReadout (g, axes);
+}
+
+void DynamicsView::drawTimelineFrame (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    drawPlotPanelFrame (g, area, layoutTimelinePanel (area, scale).title,
+                        getUiText (language)[DynamicsTexts::timelineTitle], scale);
 }
 
 void DynamicsView::drawTimelinePanel (juce::Graphics& g, juce::Rectangle<float> area, const TimelineScale& axes)
@@ -412,7 +425,6 @@ void DynamicsView::drawTimelinePanel (juce::Graphics& g, juce::Rectangle<float> 
     const float s = scale;
     const auto& texts = getUiText (language);
     const auto& plot = axes.plot;
-    drawPlotPanelFrame (g, area, layoutTimelinePanel (area, s).title, texts[DynamicsTexts::timelineTitle], s);
     const auto* referenceTimeline = shownReferenceTimeline();
     const double span = axes.spanSeconds;
 

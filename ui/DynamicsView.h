@@ -73,6 +73,8 @@ private:
     void drawComparisonBar (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& label,
                             const juce::String& value, juce::Colour colour);
     void drawLoudnessTimeline (juce::Graphics& g, juce::Rectangle<float> area);
+    void drawTimelineFrame (juce::Graphics& g, juce::Rectangle<float> area);
+    // What the timeline panel shows over its frame, without the read-out.
     void drawTimelinePanel (juce::Graphics& g, juce::Rectangle<float> area, const TimelineScale& axes);
     void drawTimelineReadout (juce::Graphics& g, const TimelineScale& axes);
     void drawTimelineLegend (juce::Graphics& g, juce::Rectangle<float> area);
@@ -124,6 +126,9 @@ private:
     // the read-out far more often than new data arrive.
     DynamicsLayerImage timelineLayer;
     TimelineImageKey timelineImageKey;
+    juce::Rectangle<float> timelineBaseArea;
+    float timelineBaseScale = 0.0f;
+    int timelineBaseLanguage = -1;
 
     // The cards row and the comparison strip, redrawn only when what they show changes: their
     // values are shown with one decimal, so most new data leave them as they are, and their

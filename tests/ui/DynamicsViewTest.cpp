@@ -408,6 +408,61 @@ TEST (DynamicsView, CardsRedrawnInPartsGiveTheWholeDrawingsPixelsAtEveryScale)
         }
 }
 
+TEST (DynamicsView, TimelineRedrawnOverItsKeptFrameGivesAFreshDrawingsPixelsAtEveryScale)
+{
+    // The timeline panel's frame is kept once drawn alike twice and copied under each new
+    // drawing of the curves; every step must give what a first drawing of the same state gives.
+    struct State
+    {
+        DynamicsResult mix = typicalMix();
+        int language = UiLanguage::english;
+        double playhead = 20.0;
+        int width = viewWidth;
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void (State&)> change;
+    } steps[] = {
+        {"new data", [] (State& s) { s.mix.timeline.push_back (-13.0f); }},
+        {"new data again (the frame is kept)", [] (State& s) { s.mix.timeline.push_back (-15.0f); }},
+        {"new data over the kept frame", [] (State& s) { s.mix.timeline.push_back (-14.0f); }},
+        {"the play position", [] (State& s) { s.playhead = 40.0; }},
+        {"the language", [] (State& s) { s.language = UiLanguage::thai; }},
+        {"new data in the new language", [] (State& s) { s.mix.timeline.push_back (-12.0f); }},
+        {"new data over that language's kept frame", [] (State& s) { s.mix.timeline.push_back (-11.0f); }},
+        {"a wider view", [] (State& s) { s.width += 1; }},
+        {"new data at the new width", [] (State& s) { s.mix.timeline.push_back (-16.0f); }},
+        {"new data over the new width's kept frame", [] (State& s) { s.mix.timeline.push_back (-17.0f); }},
+    };
+    const auto show = [] (Backdrop& b, const State& s, const DynamicsResult& ref)
+    {
+        b.setSize (s.width, viewHeight);
+        b.view.setBounds (b.getLocalBounds());
+        b.view.setData (s.mix, &ref, -3.0f, s.playhead, s.language);
+    };
+    for (const float scale : {1.0f, 1.5f, 2.0f})
+    {
+        SCOPED_TRACE (scale);
+        const auto ref = typicalReference();
+        State state;
+        Backdrop b;
+        show (b, state, ref);
+        renderAtScale (b, scale);
+        for (const auto& step : steps)
+        {
+            SCOPED_TRACE (step.name);
+            step.change (state);
+            show (b, state, ref);
+            const auto cached = renderAtScale (b, scale);
+
+            Backdrop fresh;
+            show (fresh, state, ref);
+            EXPECT_EQ (countDifferingPixels (cached, renderAtScale (fresh, scale)), 0);
+        }
+    }
+}
+
 TEST (DynamicsView, PlotOfNoWidthHasNoReadout)
 {
     // 80 px wide: the plot's width is max(inner width - 46 s, 0) = 0.
