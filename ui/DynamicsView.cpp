@@ -80,6 +80,7 @@ DynamicsView::~DynamicsView() = default;
 void DynamicsView::setBackdrop (std::function<void (juce::Graphics&)> paintBeneath)
 {
     paintBackdrop = std::move (paintBeneath);
+    cardsWithBackdrop.invalidate();
     setOpaque (paintBackdrop != nullptr);
     repaint();
 }
