@@ -144,7 +144,7 @@ void runFrames (benchmark::State& state, int page, float scale)
     juce::MidiBuffer midi;
     juce::Random random (3);
     int tick = 0;
-    std::vector<double> frameMs;
+    std::vector<double> frameMs, refreshMs;
 
     // The first frame paints everything once (cached layers, glyphs); the frames measured are the
     // ones that follow.
@@ -176,10 +176,9 @@ void runFrames (benchmark::State& state, int page, float scale)
             dirty.push_back (editor.bandTableArea);
             dirty.push_back (editor.spectrumView.getBounds());
         }
-        else if (tick % AurelithEditor::dynamicsRefreshEveryTicks == 0)
-        {
+        const bool refresh = page != 0 && tick % AurelithEditor::dynamicsRefreshEveryTicks == 0;
+        if (refresh)
             dirty.push_back (editor.dynamicsView.getBounds());
-        }
         ++tick;
 
         juce::Graphics g (frame);
@@ -191,17 +190,27 @@ void runFrames (benchmark::State& state, int page, float scale)
             editor.paintEntireComponent (g, false);
         }
         benchmark::DoNotOptimize (frame.getPixelData());
-        frameMs.push_back (
-            std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - frameStart).count());
+        const auto ms =
+            std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - frameStart).count();
+        frameMs.push_back (ms);
+        if (refresh)
+            refreshMs.push_back (ms);
     }
 
-    // The mean hides the frames that also take the dynamics result (every third on that page).
-    std::sort (frameMs.begin(), frameMs.end());
+    // The mean hides the frames that also take the dynamics result and repaint the dynamics view
+    // (every third on that page): their median is reported apart.
+    const auto median = [] (std::vector<double>& values)
+    {
+        std::sort (values.begin(), values.end());
+        return values[values.size() / 2];
+    };
     if (! frameMs.empty())
     {
-        state.counters["median ms"] = frameMs[frameMs.size() / 2];
+        state.counters["median ms"] = median (frameMs);
         state.counters["worst ms"] = frameMs.back();
     }
+    if (! refreshMs.empty())
+        state.counters["refresh median ms"] = median (refreshMs);
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "ui/DynamicsLayerImage.h"
 
 #include <cmath>
+#include <cstring>
 
 bool isWholePixelScale (juce::Graphics& g) noexcept
 {
@@ -14,7 +15,7 @@ std::unique_ptr<juce::Graphics> DynamicsLayerImage::prepare (juce::Rectangle<int
     if (image.isValid() && image.getBounds() == devicePixels.withZeroOrigin())
         image.clear (image.getBounds());
     else
-        image = juce::Image (juce::Image::ARGB, devicePixels.getWidth(), devicePixels.getHeight(), true);
+        image = juce::Image (format, devicePixels.getWidth(), devicePixels.getHeight(), true);
 
     drawnPixels = devicePixels;
     drawnScale = pixelScale;
@@ -23,6 +24,41 @@ std::unique_ptr<juce::Graphics> DynamicsLayerImage::prepare (juce::Rectangle<int
     auto graphics = std::make_unique<juce::Graphics> (image);
     graphics->addTransform (juce::AffineTransform::scale (pixelScale)
                                 .translated ((float) -devicePixels.getX(), (float) -devicePixels.getY()));
+    return graphics;
+}
+
+bool DynamicsLayerImage::restoreBase()
+{
+    if (! base.isValid() || base.getBounds() != image.getBounds())
+        return false;
+
+    const juce::Image::BitmapData from (base, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData to (image, juce::Image::BitmapData::writeOnly);
+    const auto rowBytes = (size_t) (from.width * from.pixelStride);
+    for (int y = 0; y < from.height; ++y)
+        std::memcpy (to.getLinePointer (y), from.getLinePointer (y), rowBytes);
+    return true;
+}
+
+void DynamicsLayerImage::keepBase (bool firstDrawing)
+{
+    if (firstDrawing)
+        baseDrawnBefore = true;
+    else if (baseDrawnBefore)
+        base = image.createCopy();
+}
+
+std::unique_ptr<juce::Graphics> DynamicsLayerImage::prepareParts (const juce::RectangleList<int>& parts)
+{
+    const auto toImage =
+        juce::AffineTransform::scale (drawnScale).translated ((float) -drawnPixels.getX(), (float) -drawnPixels.getY());
+    for (const auto& part : parts)
+        image.clear (
+            part.toFloat().transformedBy (toImage).getSmallestIntegerContainer().getIntersection (image.getBounds()));
+
+    auto graphics = std::make_unique<juce::Graphics> (image);
+    graphics->addTransform (toImage);
+    graphics->reduceClipRegion (parts);
     return graphics;
 }
 

@@ -15,6 +15,11 @@ bool isWholePixelScale (juce::Graphics& g) noexcept;
 class DynamicsLayerImage
 {
 public:
+    // ARGB for an area drawn over what lies beneath it; RGB for one that also draws what lies
+    // beneath (an opaque view's backdrop), which then copies across without blending. Drawing
+    // onto opaque RGB pixels gives the colours drawing onto opaque ARGB pixels gives.
+    explicit DynamicsLayerImage (juce::Image::PixelFormat pixelFormat = juce::Image::ARGB) : format (pixelFormat) {}
+
     // Paints area (in the view's coordinates) into g: redraws the image with
     // drawContent (graphics) when contentChanged or the area's device pixels differ from the
     // last drawing, then copies it. drawContent draws in the view's coordinates and nothing
@@ -41,16 +46,82 @@ public:
         copyTo (g);
     }
 
-    // How many times the image was drawn; for tests of the caching.
+    // Like paint, for an area made of parts that draw nothing outside their own bounds (plus a
+    // pixel): when the image holds this area at this scale, only changedParts (in the view's
+    // coordinates) are cleared and drawn again, with drawContent clipped to them, so it may skip
+    // what the clip misses. The other parts keep their pixels, which are what a full drawing
+    // gives them since no part reaches into another.
+    template <typename DrawContent>
+    void paint (juce::Graphics& g, juce::Rectangle<float> area, const juce::RectangleList<int>& changedParts,
+                DrawContent&& drawContent)
+    {
+        const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+        const auto devicePixels = (area * pixelScale).getSmallestIntegerContainer();
+        const bool placed = valid && devicePixels == drawnPixels && pixelScale == drawnScale;
+        if (! placed || changedParts.isEmpty())
+        {
+            paint (g, area, ! changedParts.isEmpty(), std::forward<DrawContent> (drawContent));
+            return;
+        }
+
+        auto imageGraphics = prepareParts (changedParts);
+        drawContent (*imageGraphics);
+        ++drawCount;
+        copyTo (g);
+    }
+
+    // Like paint, for content drawn over a base that changes far less often (a panel's frame
+    // and title). The base, once drawn twice alike (so that a resize, which moves it on every
+    // frame, keeps no copy), is kept in an image of its own and copied in place of clearing
+    // the image and drawing it again: the same pixels. drawContent must set every colour and
+    // font it uses, since it may draw in a context drawBase did not draw in.
+    template <typename DrawBase, typename DrawContent>
+    void paint (juce::Graphics& g, juce::Rectangle<float> area, bool contentChanged, bool baseChanged,
+                DrawBase&& drawBase, DrawContent&& drawContent)
+    {
+        const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+        const auto devicePixels = (area * pixelScale).getSmallestIntegerContainer();
+        const bool intoImage = ! devicePixels.isEmpty() && isWholePixelScale (g);
+        const bool moved = ! valid || devicePixels != drawnPixels || pixelScale != drawnScale;
+        if (moved || baseChanged)
+            base = {};
+        paint (g, area, contentChanged || baseChanged,
+               [&] (juce::Graphics& target)
+               {
+                   if (! intoImage || ! restoreBase())
+                   {
+                       drawBase (target);
+                       if (intoImage)
+                           keepBase (moved || baseChanged);
+                   }
+                   drawContent (target);
+               });
+    }
+
+    // The next paint draws the image again.
+    void invalidate() noexcept { valid = false; }
+
+    // How many times the image was drawn, whole or in parts; for tests of the caching.
     int getDrawCount() const noexcept { return drawCount; }
 
 private:
     // Clears the image (reallocating it only for a new size) and returns a context on it that
     // takes the view's coordinates.
     std::unique_ptr<juce::Graphics> prepare (juce::Rectangle<int> devicePixels, float pixelScale);
+    // Copies the kept base into the image; false when there is none.
+    bool restoreBase();
+    // After the base was drawn into the cleared image: notes it, and keeps a copy when it was
+    // drawn alike before.
+    void keepBase (bool firstDrawing);
+
+    // Clears the parts (in the view's coordinates) and returns a context clipped to them.
+    std::unique_ptr<juce::Graphics> prepareParts (const juce::RectangleList<int>& parts);
     void copyTo (juce::Graphics& g) const;
 
+    juce::Image::PixelFormat format;
     juce::Image image;
+    juce::Image base; // the base's pixels once kept; invalid otherwise
+    bool baseDrawnBefore = false;
     juce::Rectangle<int> drawnPixels;
     float drawnScale = 0.0f;
     bool valid = false;

@@ -58,6 +58,12 @@ void verticalGridLine (juce::Graphics& g, float x, juce::Rectangle<float> plot)
     g.drawVerticalLine (juce::roundToInt (x), plot.getY(), plot.getBottom());
 }
 
+// Areas that draw nothing outside their own bounds are skipped when the clip misses them.
+bool clipMeets (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    return g.clipRegionIntersects (area.getSmallestIntegerContainer());
+}
+
 // The frame and the title of the timeline and the distribution panel.
 void drawPlotPanelFrame (juce::Graphics& g, juce::Rectangle<float> area, juce::Rectangle<float> titleArea,
                          const juce::String& title, float scale)
@@ -74,6 +80,7 @@ DynamicsView::~DynamicsView() = default;
 void DynamicsView::setBackdrop (std::function<void (juce::Graphics&)> paintBeneath)
 {
     paintBackdrop = std::move (paintBeneath);
+    cardsWithBackdrop.invalidate();
     setOpaque (paintBackdrop != nullptr);
     repaint();
 }
@@ -126,49 +133,107 @@ const std::vector<float>* DynamicsView::shownReferenceTimeline() const noexcept
 
 void DynamicsView::paint (juce::Graphics& g)
 {
-    // The backdrop is itself a cached image (the editor's background layer): copied straight
-    // from there, with no image of the view's own in between.
-    if (paintBackdrop != nullptr)
-        paintBackdrop (g);
-
     const auto layout = layoutDynamicsView ((float) getWidth(), (float) getHeight());
     scale = layout.scale;
 
+    // The cards do not change with most new records: with a backdrop, at a whole display scale,
+    // their image is kept over the backdrop beneath it in an opaque image, so a repaint copies
+    // it instead of blending their translucent panels onto the backdrop again. Whole logical
+    // pixels, so that the image and the backdrop drawn around it meet without a gap. (Only
+    // images are copied into it, at whole device pixels: what is drawn there does not depend on
+    // where the view sits, as paths would.)
+    const bool keepsBackdrop = paintBackdrop != nullptr && isWholePixelScale (g);
+    const auto cardsAndStrip = layout.cards.front().getUnion (layout.cards.back()).getUnion (layout.strip);
+    const auto cardsArea = cardsAndStrip.getSmallestIntegerContainer();
+    if (keepsBackdrop)
+    {
+        const auto* parent = getParentComponent();
+        const auto beneath =
+            parent != nullptr ? getLocalArea (parent, parent->getLocalBounds()) : juce::Rectangle<int>();
+        if (beneath != backdropBounds)
+        {
+            backdropBounds = beneath;
+            cardsWithBackdrop.invalidate();
+        }
+    }
+
+    // The backdrop is itself a cached image (the editor's background layer): copied straight
+    // from there, with no image of the view's own in between.
+    if (paintBackdrop != nullptr)
+    {
+        const juce::Graphics::ScopedSaveState state (g);
+        if (keepsBackdrop)
+        {
+            g.excludeClipRegion (cardsArea);
+        }
+        paintBackdrop (g);
+    }
+
     // A mouse move repaints only the timeline; the other areas draw nothing outside their own
     // bounds, so they are skipped when the clip misses them.
-    const auto inClip = [&g] (juce::Rectangle<float> area)
-    { return g.clipRegionIntersects (area.getSmallestIntegerContainer()); };
-
-    const auto cardsAndStrip = layout.cards.front().getUnion (layout.cards.back()).getUnion (layout.strip);
-    if (inClip (cardsAndStrip))
-    {
-        const auto& uiText = getUiText (language);
-        const auto shownText = [&uiText] (std::optional<TextId> id) { return id ? uiText[*id] : juce::String(); };
-        const auto cards = makeMetricCards (mixStats, refStats, uiText);
-        std::array<CardTexts, DynamicsGeometry::numCards> texts;
-        juce::String key;
-        key << language << (mixStats.valid ? "v" : "-") << (isReferenceValid() ? "v" : "-");
-        for (size_t i = 0; i < cards.size(); ++i)
-        {
-            texts[i] = makeCardTexts (cards[i]);
-            key << "|" << texts[i].mixValue << "|" << texts[i].refValue << "|" << texts[i].delta << "|"
-                << shownText (texts[i].verdict.text) << "|" << (int) texts[i].verdict.colour.getARGB();
-        }
-        const auto strip = makeStripTexts();
-        key << "|" << shownText (strip.message);
-        for (int i = 0; i < 2; ++i)
-            key << "|" << strip.labels[i] << "|" << strip.values[i] << "|" << (int) strip.colours[i].getARGB();
-
-        const bool changed = key != cardsImageKey;
-        cardsImageKey = key;
-        cardsLayer.paint (g, cardsAndStrip, changed,
-                          [&] (juce::Graphics& target) { drawCardsAndStrip (target, layout, cards, texts, strip); });
-    }
+    if (clipMeets (g, cardsAndStrip))
+        paintCardsAndStrip (g, layout, keepsBackdrop ? &cardsArea : nullptr);
 
     drawLoudnessTimeline (g, layout.timeline);
 
-    if (inClip (layout.distribution))
+    if (clipMeets (g, layout.distribution))
         drawLoudnessDistribution (g, layout.distribution);
+}
+
+void DynamicsView::paintCardsAndStrip (juce::Graphics& g, const DynamicsLayout& layout,
+                                       const juce::Rectangle<int>* withBackdrop)
+{
+    const auto cardsAndStrip = layout.cards.front().getUnion (layout.cards.back()).getUnion (layout.strip);
+    const auto& uiText = getUiText (language);
+    const auto shownText = [&uiText] (std::optional<TextId> id) { return id ? uiText[*id] : juce::String(); };
+    const auto cards = makeMetricCards (mixStats, refStats, uiText);
+    std::array<CardTexts, DynamicsGeometry::numCards> texts;
+    juce::String common;
+    common << language << (mixStats.valid ? "v" : "-") << (isReferenceValid() ? "v" : "-");
+
+    // One key per card and one for the strip: most changes of what they show touch one
+    // card, and only the parts whose key changed are drawn again. Parts that moved are all
+    // drawn again.
+    if (cardsAndStrip != cardsImageArea)
+        cardsImageKeys = {};
+    cardsImageArea = cardsAndStrip;
+    std::array<juce::String, numCardsAndStrip> keys;
+    for (size_t i = 0; i < cards.size(); ++i)
+    {
+        texts[i] = makeCardTexts (cards[i]);
+        keys[i] << common << "|" << texts[i].mixValue << "|" << texts[i].refValue << "|" << texts[i].delta << "|"
+                << shownText (texts[i].verdict.text) << "|" << (int) texts[i].verdict.colour.getARGB();
+    }
+    const auto strip = makeStripTexts();
+    auto& stripKey = keys.back();
+    stripKey << common << "|" << shownText (strip.message);
+    for (int i = 0; i < 2; ++i)
+        stripKey << "|" << strip.labels[i] << "|" << strip.values[i] << "|" << (int) strip.colours[i].getARGB();
+
+    // A part draws nothing outside its bounds; the pixel around them takes any rounding.
+    juce::RectangleList<int> changedParts;
+    for (size_t i = 0; i < keys.size(); ++i)
+        if (keys[i] != cardsImageKeys[i])
+            changedParts.addWithoutMerging (
+                (i < cards.size() ? layout.cards[i] : layout.strip).getSmallestIntegerContainer().expanded (1));
+    cardsImageKeys = keys;
+
+    const auto drawCards = [&] (juce::Graphics& target)
+    {
+        cardsLayer.paint (target, cardsAndStrip, changedParts,
+                          [&] (juce::Graphics& t) { drawCardsAndStrip (t, layout, cards, texts, strip); });
+    };
+    if (withBackdrop == nullptr)
+    {
+        drawCards (g);
+        return;
+    }
+    cardsWithBackdrop.paint (g, withBackdrop->toFloat(), ! changedParts.isEmpty(),
+                             [&] (juce::Graphics& target)
+                             {
+                                 paintBackdrop (target);
+                                 drawCards (target);
+                             });
 }
 
 DynamicsView::CardTexts DynamicsView::makeCardTexts (const MetricCard& card) const
@@ -221,9 +286,12 @@ void DynamicsView::drawCardsAndStrip (juce::Graphics& g, const DynamicsLayout& l
                                       const std::array<MetricCard, 5>& cards, const std::array<CardTexts, 5>& texts,
                                       const StripTexts& strip)
 {
+    // Drawn again in parts, clipped to those that changed.
     for (size_t i = 0; i < cards.size(); ++i)
-        drawMetricCard (g, layout.cards[i], cards[i], texts[i]);
-    drawComparisonStrip (g, layout.strip, strip);
+        if (clipMeets (g, layout.cards[i]))
+            drawMetricCard (g, layout.cards[i], cards[i], texts[i]);
+    if (clipMeets (g, layout.strip))
+        drawComparisonStrip (g, layout.strip, strip);
 }
 
 void DynamicsView::drawMetricCard (juce::Graphics& g, juce::Rectangle<float> area, const MetricCard& card,
@@ -337,9 +405,22 @@ void DynamicsView::drawLoudnessTimeline (juce::Graphics& g, juce::Rectangle<floa
     const TimelineImageKey key{scale, timelineVersion, playheadSeconds, language};
     const bool changed = ! (key == timelineImageKey);
     timelineImageKey = key;
-    timelineLayer.paint (g, area, changed, [&] (juce::Graphics& target) { drawTimelinePanel (target, area, axes); });
+    // The panel's frame and title change only with its place, scale and language.
+    const bool baseChanged = area != timelineBaseArea || scale != timelineBaseScale || language != timelineBaseLanguage;
+    timelineBaseArea = area;
+    timelineBaseScale = scale;
+    timelineBaseLanguage = language;
+    timelineLayer.paint (
+        g, area, changed, baseChanged, [&] (juce::Graphics& target) { drawTimelineFrame (target, area); },
+        [&] (juce::Graphics& target) { drawTimelinePanel (target, area, axes); });
 
     drawTimelineReadout (g, axes);
+}
+
+void DynamicsView::drawTimelineFrame (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    drawPlotPanelFrame (g, area, layoutTimelinePanel (area, scale).title, getUiText (language)[TextId::timelineTitle],
+                        scale);
 }
 
 void DynamicsView::drawTimelinePanel (juce::Graphics& g, juce::Rectangle<float> area, const TimelineScale& axes)
@@ -347,7 +428,6 @@ void DynamicsView::drawTimelinePanel (juce::Graphics& g, juce::Rectangle<float> 
     const float s = scale;
     const auto& texts = getUiText (language);
     const auto& plot = axes.plot;
-    drawPlotPanelFrame (g, area, layoutTimelinePanel (area, s).title, texts[TextId::timelineTitle], s);
     const auto* referenceTimeline = shownReferenceTimeline();
     const double span = axes.spanSeconds;
 

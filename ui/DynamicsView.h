@@ -73,9 +73,14 @@ private:
     void drawComparisonBar (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& label,
                             const juce::String& value, juce::Colour colour);
     void drawLoudnessTimeline (juce::Graphics& g, juce::Rectangle<float> area);
+    void drawTimelineFrame (juce::Graphics& g, juce::Rectangle<float> area);
+    // What the timeline panel shows over its frame, without the read-out.
     void drawTimelinePanel (juce::Graphics& g, juce::Rectangle<float> area, const TimelineScale& axes);
     void drawTimelineReadout (juce::Graphics& g, const TimelineScale& axes);
     void drawTimelineLegend (juce::Graphics& g, juce::Rectangle<float> area);
+    // The cards row and the strip; given withBackdrop (their area in whole pixels), through an
+    // opaque image that holds the backdrop beneath them too.
+    void paintCardsAndStrip (juce::Graphics& g, const DynamicsLayout& layout, const juce::Rectangle<int>* withBackdrop);
     void drawLoudnessDistribution (juce::Graphics& g, juce::Rectangle<float> area);
 
     bool isReferenceValid() const noexcept { return hasReference && refStats.valid; }
@@ -121,14 +126,24 @@ private:
     // the read-out far more often than new data arrive.
     DynamicsLayerImage timelineLayer;
     TimelineImageKey timelineImageKey;
+    juce::Rectangle<float> timelineBaseArea;
+    float timelineBaseScale = 0.0f;
+    int timelineBaseLanguage = -1;
 
     // The cards row and the comparison strip, redrawn only when what they show changes: their
     // values are shown with one decimal, so most new data leave them as they are, and their
     // texts cost more to draw than the copy.
+    static constexpr size_t numCardsAndStrip = DynamicsGeometry::numCards + 1;
     DynamicsLayerImage cardsLayer;
-    juce::String cardsImageKey;
+    std::array<juce::String, numCardsAndStrip> cardsImageKeys;
+    juce::Rectangle<float> cardsImageArea;
 
     std::function<void (juce::Graphics&)> paintBackdrop;
+
+    // With a backdrop: the cards image over what lies beneath it, drawn again when the cards
+    // change or the backdrop's place does.
+    DynamicsLayerImage cardsWithBackdrop{juce::Image::RGB};
+    juce::Rectangle<int> backdropBounds;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DynamicsView)
 };

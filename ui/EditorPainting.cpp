@@ -127,14 +127,11 @@ void AurelithEditor::drawStaticLayer (juce::Graphics& g)
         staticLayer = juce::Image (juce::Image::RGB, juce::jmax (1, juce::roundToInt ((float) getWidth() * scale)),
                                    juce::jmax (1, juce::roundToInt ((float) getHeight() * scale)), false);
         // The gradient straight into the image's pixels where that gives JUCE's pixels; through
-        // the renderer otherwise (a fractional scale whose image is a part-pixel larger).
+        // the renderer where not (the part-pixel edge of a fractional scale's image).
         const auto bounds = getLocalBounds().toFloat();
-        const bool filled = fillImageWithLinearGradient (staticLayer, backgroundGradient (bounds), bounds,
-                                                         juce::AffineTransform::scale (scale));
+        fillImageWithLinearGradientToItsEdges (staticLayer, backgroundGradient (bounds), bounds, scale);
         juce::Graphics layer (staticLayer);
         layer.addTransform (juce::AffineTransform::scale (scale));
-        if (! filled)
-            fillBackgroundGradient (layer, bounds);
         paintStaticLayer (layer);
     }
 

@@ -15,3 +15,12 @@
 // time; allocates the colour table.
 bool fillImageWithLinearGradient (juce::Image& image, const juce::ColourGradient& gradient, juce::Rectangle<float> area,
                                   const juce::AffineTransform& deviceTransform);
+
+// Fills a whole image with such a gradient over area through a plain scale, giving the
+// renderer's pixels, where the image may be a part-pixel larger than the area at a fractional
+// scale (a 1301-pixel window at 150 % takes 1952 device pixels for 1951.5): the pixels the area
+// covers whole are written straight, and only the rest (its last, part-covered row and column)
+// goes through the renderer, whose pixels depend on their place alone. Falls back to the
+// renderer for all of it where the straight fill refuses.
+void fillImageWithLinearGradientToItsEdges (juce::Image& image, const juce::ColourGradient& gradient,
+                                            juce::Rectangle<float> area, float scale);

@@ -349,6 +349,122 @@ TEST (DynamicsView, CardsAreRedrawnOnlyWhenWhatTheyShowChanges)
     }
 }
 
+// The view painted at a display scale, as a peer on a HiDPI screen paints it.
+juce::Image renderAtScale (juce::Component& component, float scale)
+{
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) component.getWidth() * scale),
+                       juce::roundToInt ((float) component.getHeight() * scale), true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    component.paintEntireComponent (g, false);
+    return image;
+}
+
+TEST (DynamicsView, CardsRedrawnInPartsGiveTheWholeDrawingsPixelsAtEveryScale)
+{
+    // Each step changes some cards or the strip and leaves the others as they were; the cached
+    // image, drawn again only where something changed, must equal a first drawing of the same
+    // data over the parent's background, on whole pixels (100 %, 200 %) and drawn directly
+    // (150 %).
+    const struct
+    {
+        const char* name;
+        std::function<void (DynamicsResult&)> change;
+    } steps[] = {
+        {"the first card", [] (DynamicsResult& r) { r.integratedLufs -= 1.0; }},
+        {"a middle card's verdict", [] (DynamicsResult& r) { r.truePeakDb = -3.0; }},
+        {"the last card", [] (DynamicsResult& r) { r.loudestSection += 0.7; }},
+        {"two cards and the strip",
+         [] (DynamicsResult& r)
+         {
+             r.loudnessRange += 2.0;
+             r.peakToLoudness -= 1.5;
+         }},
+        {"the strip's message alone", [] (DynamicsResult& r) { r.seconds = 9.0; }},
+        {"back to a compared strip", [] (DynamicsResult& r) { r.seconds = 60.0; }},
+    };
+    // With a backdrop of its own (the window's colour, as the parent paints it) the view keeps
+    // the cards over it in an opaque image, which must give the same pixels too.
+    for (const bool ownBackdrop : {false, true})
+        for (const float scale : {1.0f, 1.5f, 2.0f})
+        {
+            SCOPED_TRACE (juce::String (scale) + (ownBackdrop ? " with its own backdrop" : ""));
+            const auto ref = typicalReference();
+            auto mix = typicalMix();
+            Backdrop b;
+            if (ownBackdrop)
+                b.view.setBackdrop ([] (juce::Graphics& g) { g.fillAll (background); });
+            b.view.setData (mix, &ref, -3.0f, 20.0, UiLanguage::english);
+            renderAtScale (b, scale);
+            for (const auto& step : steps)
+            {
+                SCOPED_TRACE (step.name);
+                step.change (mix);
+                b.view.setData (mix, &ref, -3.0f, 20.0, UiLanguage::english);
+                const auto cached = renderAtScale (b, scale);
+
+                Backdrop fresh;
+                fresh.view.setData (mix, &ref, -3.0f, 20.0, UiLanguage::english);
+                EXPECT_EQ (countDifferingPixels (cached, renderAtScale (fresh, scale)), 0);
+            }
+        }
+}
+
+TEST (DynamicsView, TimelineRedrawnOverItsKeptFrameGivesAFreshDrawingsPixelsAtEveryScale)
+{
+    // The timeline panel's frame is kept once drawn alike twice and copied under each new
+    // drawing of the curves; every step must give what a first drawing of the same state gives.
+    struct State
+    {
+        DynamicsResult mix = typicalMix();
+        int language = UiLanguage::english;
+        double playhead = 20.0;
+        int width = viewWidth;
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void (State&)> change;
+    } steps[] = {
+        {"new data", [] (State& s) { s.mix.timeline.push_back (-13.0f); }},
+        {"new data again (the frame is kept)", [] (State& s) { s.mix.timeline.push_back (-15.0f); }},
+        {"new data over the kept frame", [] (State& s) { s.mix.timeline.push_back (-14.0f); }},
+        {"the play position", [] (State& s) { s.playhead = 40.0; }},
+        {"the language", [] (State& s) { s.language = UiLanguage::thai; }},
+        {"new data in the new language", [] (State& s) { s.mix.timeline.push_back (-12.0f); }},
+        {"new data over that language's kept frame", [] (State& s) { s.mix.timeline.push_back (-11.0f); }},
+        {"a wider view", [] (State& s) { s.width += 1; }},
+        {"new data at the new width", [] (State& s) { s.mix.timeline.push_back (-16.0f); }},
+        {"new data over the new width's kept frame", [] (State& s) { s.mix.timeline.push_back (-17.0f); }},
+    };
+    const auto show = [] (Backdrop& b, const State& s, const DynamicsResult& ref)
+    {
+        b.setSize (s.width, viewHeight);
+        b.view.setBounds (b.getLocalBounds());
+        b.view.setData (s.mix, &ref, -3.0f, s.playhead, s.language);
+    };
+    for (const float scale : {1.0f, 1.5f, 2.0f})
+    {
+        SCOPED_TRACE (scale);
+        const auto ref = typicalReference();
+        State state;
+        Backdrop b;
+        show (b, state, ref);
+        renderAtScale (b, scale);
+        for (const auto& step : steps)
+        {
+            SCOPED_TRACE (step.name);
+            step.change (state);
+            show (b, state, ref);
+            const auto cached = renderAtScale (b, scale);
+
+            Backdrop fresh;
+            show (fresh, state, ref);
+            EXPECT_EQ (countDifferingPixels (cached, renderAtScale (fresh, scale)), 0);
+        }
+    }
+}
+
 TEST (DynamicsView, PlotOfNoWidthHasNoReadout)
 {
     // 80 px wide: the plot's width is max(inner width - 46 s, 0) = 0.

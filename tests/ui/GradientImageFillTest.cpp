@@ -67,6 +67,33 @@ TEST (GradientImageFill, GivesTheRenderersPixels)
         }
 }
 
+// The editor's background layer at fractional scales, where its image is a part-pixel larger
+// than the window (odd sizes at 150 %, most at 125 %) and where it is not: the same pixels as
+// the renderer filling all of it, in both image formats.
+TEST (GradientImageFill, FillsToTheImagesEdgesAsTheRendererDoes)
+{
+    const struct
+    {
+        int width, height; // of the window, in logical pixels
+        float scale;
+    } cases[] = {{1300, 880, 1.5f},  {1301, 880, 1.5f},   {1300, 881, 1.5f}, {1301, 881, 1.5f},
+                 {1261, 803, 1.25f}, {2399, 1501, 1.75f}, {1300, 880, 2.0f}, {1301, 881, 1.0f}};
+
+    for (const auto format : {juce::Image::RGB, juce::Image::ARGB})
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.width) + "x" + juce::String (c.height) + " at " + juce::String (c.scale));
+            const juce::Rectangle<float> area (0.0f, 0.0f, (float) c.width, (float) c.height);
+            const auto gradient = backgroundGradient (area);
+            const int w = juce::roundToInt ((float) c.width * c.scale),
+                      h = juce::roundToInt ((float) c.height * c.scale);
+
+            juce::Image image (format, w, h, true);
+            fillImageWithLinearGradientToItsEdges (image, gradient, area, c.scale);
+            EXPECT_EQ (countDifferences (image, filledByJuce (format, w, h, gradient, area, c.scale)), 0);
+        }
+}
+
 // Where the same pixels cannot be promised the image is left alone for the renderer to fill.
 TEST (GradientImageFill, RefusesWhatItCannotDrawExactly)
 {
