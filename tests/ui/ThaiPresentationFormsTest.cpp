@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ui/ThaiPresentationForms.h"
+#include "ui/style/ThaiPresentationForms.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ui/UiText.h"
+#include "ui/text/UiText.h"
 
 namespace
 {
