@@ -65,3 +65,16 @@ endforeach()
 # JUCE's module sources, which JUCE compiles inside the targets that link its modules. They set
 # up their own configuration, so the unity build leaves them apart and the warning set skips them.
 file (GLOB AURELITH_JUCE_MODULE_SOURCES "${JUCE_MODULES_DIR}/*/*.cpp")
+
+# aurelith_add_juce_headers_library (target source...): an object library of our code that sees
+# only JUCE's headers, with the configuration every binary compiles JUCE with. Its objects land in
+# each library that links it (the plug-in's shared-code library, the test host's library), next to
+# that binary's one compilation of JUCE.
+function (aurelith_add_juce_headers_library target)
+    add_library (${target} OBJECT ${ARGN})
+    target_include_directories (${target} PUBLIC "${PROJECT_SOURCE_DIR}")
+    target_compile_definitions (${target} PRIVATE ${AURELITH_JUCE_MODULE_DEFINES})
+    target_link_libraries (${target} PUBLIC aurelith_juce_config)
+    set_target_properties (${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    aurelith_unity_build (${target})
+endfunction()
