@@ -2,8 +2,9 @@
 #
 # JUCE is compiled once per binary: the plug-in's shared-code library (which the tests and
 # benchmarks link too) and the test host each compile their own copy, because the host needs
-# JUCE's VST3 hosting and the plug-in must not carry it. Our own code in aurelith_analysis sees
-# only JUCE's headers, with the same configuration macros, so it links cleanly into both.
+# JUCE's VST3 hosting and the plug-in must not carry it. Our own code in aurelith_analysis and
+# aurelith_platform sees only JUCE's headers, with the same configuration macros, so it links
+# cleanly into both; aurelith_ui is compiled as the plug-in's own code and joins only the plug-in.
 
 if (NOT JUCE_DIR AND CMAKE_CROSSCOMPILING)
     # Cross toolchains re-root find_package; Debian's JUCE is found by its own path.
