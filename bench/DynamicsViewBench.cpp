@@ -1,7 +1,7 @@
 #include "analysis/LoudnessScale.h"
-#include "ui/DynamicsLayout.h"
-#include "ui/DynamicsView.h"
-#include "ui/UiText.h"
+#include "ui/dynamics/DynamicsLayout.h"
+#include "ui/dynamics/DynamicsView.h"
+#include "ui/text/UiText.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,7 +1,7 @@
 #include "analysis/LoudnessScale.h"
 #include "processor/AurelithProcessor.h"
 #include "tests/common/ProcessorTestAccess.h"
-#include "ui/AurelithEditor.h"
+#include "ui/editor/AurelithEditor.h"
 
 #include <benchmark/benchmark.h>
 

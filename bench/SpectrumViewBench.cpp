@@ -1,6 +1,6 @@
 #include "processor/AurelithProcessor.h"
-#include "ui/Palette.h"
-#include "ui/SpectrumView.h"
+#include "ui/style/Palette.h"
+#include "ui/spectrum/SpectrumView.h"
 
 #include <benchmark/benchmark.h>
 

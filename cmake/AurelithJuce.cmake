@@ -2,8 +2,9 @@
 #
 # JUCE is compiled once per binary: the plug-in's shared-code library (which the tests and
 # benchmarks link too) and the test host each compile their own copy, because the host needs
-# JUCE's VST3 hosting and the plug-in must not carry it. Our own code in aurelith_analysis sees
-# only JUCE's headers, with the same configuration macros, so it links cleanly into both.
+# JUCE's VST3 hosting and the plug-in must not carry it. Our own code in aurelith_analysis and
+# aurelith_platform sees only JUCE's headers, with the same configuration macros, so it links
+# cleanly into both; aurelith_ui is compiled as the plug-in's own code and joins only the plug-in.
 
 if (NOT JUCE_DIR AND CMAKE_CROSSCOMPILING)
     # Cross toolchains re-root find_package; Debian's JUCE is found by its own path.
@@ -65,3 +66,15 @@ endforeach()
 # JUCE's module sources, which JUCE compiles inside the targets that link its modules. They set
 # up their own configuration, so the unity build leaves them apart and the warning set skips them.
 file (GLOB AURELITH_JUCE_MODULE_SOURCES "${JUCE_MODULES_DIR}/*/*.cpp")
+
+# aurelith_add_juce_headers_library (target source...): an object library of our code that sees
+# only JUCE's headers, with the configuration every binary compiles JUCE with. Its objects land in
+# each library that links it (the plug-in's shared-code library, the test host's library), next to
+# that binary's one compilation of JUCE.
+function (aurelith_add_juce_headers_library target)
+    add_library (${target} OBJECT ${ARGN})
+    target_include_directories (${target} PUBLIC "${PROJECT_SOURCE_DIR}")
+    target_compile_definitions (${target} PRIVATE ${AURELITH_JUCE_MODULE_DEFINES})
+    target_link_libraries (${target} PUBLIC aurelith_juce_config)
+    set_target_properties (${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+endfunction()

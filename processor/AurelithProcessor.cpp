@@ -93,8 +93,8 @@ bool AurelithProcessor::producesMidi() const
     return false;
 }
 
-// createEditor lives with the editor (ui/CreateEditor.cpp): the processor's code never depends on
-// the user interface.
+// createEditor lives with the editor (ui/editor/CreateEditor.cpp): the processor's code never
+// depends on the user interface.
 
 bool AurelithProcessor::hasEditor() const
 {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks that every C++ file of ours is formatted as .clang-format says (JUCE's files and build
-# folders are not ours). --fix formats them in place instead.
+# folders are not ours), then that no folder includes from a layer above it
+# (scripts/check-layers.sh). --fix formats them in place instead.
 # Usage: scripts/check-format.sh [--fix]
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -19,3 +20,4 @@ if ! clang-format --dry-run -Werror "${files[@]}" 2> "$log"; then
     exit 1
 fi
 echo "${#files[@]} files formatted as .clang-format says"
+"$repo/scripts/check-layers.sh"

@@ -18,7 +18,7 @@ cd "$repo"
 
 # title | script | environment (NAME=value, space-separated)
 stages=(
-    "Formatting (clang-format)|check-format.sh|"
+    "Formatting (clang-format) and layers|check-format.sh|"
     "Linux build and tests (Checked)|test-linux.sh|"
     "Threaded tests under ThreadSanitizer|test-tsan.sh|"
     "Fuzzing the saved-state readers|test-fuzz.sh|"

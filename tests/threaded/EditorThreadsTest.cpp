@@ -2,7 +2,7 @@
 #include "common/LoaderFixtures.h"
 #include "common/TestSignals.h"
 #include "platform/Platform.h"
-#include "ui/AurelithEditor.h"
+#include "ui/editor/AurelithEditor.h"
 
 #include <gtest/gtest.h>
 

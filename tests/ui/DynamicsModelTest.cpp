@@ -1,16 +1,16 @@
 #include "DynamicsFixtures.h"
 
-#include "ui/DistributionScale.h"
-#include "ui/DynamicsFormat.h"
-#include "ui/DynamicsLayout.h"
-#include "ui/DynamicsTimelineCache.h"
-#include "ui/DynamicsVerdict.h"
-#include "ui/EditorLayout.h"
-#include "ui/Fonts.h"
-#include "ui/Palette.h"
-#include "ui/TimelinePath.h"
-#include "ui/TimelineScale.h"
-#include "ui/UiText.h"
+#include "ui/dynamics/DistributionScale.h"
+#include "ui/dynamics/DynamicsFormat.h"
+#include "ui/dynamics/DynamicsLayout.h"
+#include "ui/dynamics/DynamicsTimelineCache.h"
+#include "ui/dynamics/DynamicsVerdict.h"
+#include "ui/editor/EditorLayout.h"
+#include "ui/style/Fonts.h"
+#include "ui/style/Palette.h"
+#include "ui/dynamics/TimelinePath.h"
+#include "ui/dynamics/TimelineScale.h"
+#include "ui/text/UiText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #include "DynamicsFixtures.h"
 #include "SnapshotTesting.h"
 
-#include "ui/DistributionScale.h"
-#include "ui/DynamicsLayout.h"
-#include "ui/DynamicsView.h"
-#include "ui/Palette.h"
-#include "ui/TimelineScale.h"
-#include "ui/UiText.h"
+#include "ui/dynamics/DistributionScale.h"
+#include "ui/dynamics/DynamicsLayout.h"
+#include "ui/dynamics/DynamicsView.h"
+#include "ui/style/Palette.h"
+#include "ui/dynamics/TimelineScale.h"
+#include "ui/text/UiText.h"
 
 #include <functional>
 

@@ -2,10 +2,10 @@
 #include "common/ProcessorTestAccess.h"
 
 #include "processor/ParameterLayout.h"
-#include "ui/EditorModel.h"
-#include "ui/Palette.h"
-#include "ui/SettingsFile.h"
-#include "ui/UiText.h"
+#include "ui/editor/EditorModel.h"
+#include "ui/style/Palette.h"
+#include "ui/text/SettingsFile.h"
+#include "ui/text/UiText.h"
 
 #include <chrono>
 #include <thread>

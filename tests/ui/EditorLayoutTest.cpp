@@ -1,4 +1,4 @@
-#include "ui/EditorLayout.h"
+#include "ui/editor/EditorLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "ui/EditorModel.h"
+#include "ui/editor/EditorModel.h"
 
 #include "analysis/BiquadCoefficients.h"
-#include "ui/Palette.h"
-#include "ui/UiText.h"
+#include "ui/style/Palette.h"
+#include "ui/text/UiText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "EditorTestFixture.h"
 #include "SnapshotTesting.h"
 
-#include "ui/EditorLayout.h"
-#include "ui/Palette.h"
+#include "ui/editor/EditorLayout.h"
+#include "ui/style/Palette.h"
 
 namespace
 {

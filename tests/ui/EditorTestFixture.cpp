@@ -3,7 +3,7 @@
 #include "common/LoaderFixtures.h"
 #include "common/TestSignals.h"
 #include "platform/Platform.h"
-#include "ui/SettingsFile.h"
+#include "ui/text/SettingsFile.h"
 
 namespace
 {

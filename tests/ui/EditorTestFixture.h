@@ -1,7 +1,7 @@
 #pragma once
 
 #include "processor/AurelithProcessor.h"
-#include "ui/AurelithEditor.h"
+#include "ui/editor/AurelithEditor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "SnapshotTesting.h"
 
-#include "ui/Fonts.h"
-#include "ui/SharedDefaultLookAndFeel.h"
-#include "ui/StatusReasonText.h"
-#include "ui/UiText.h"
-#include "ui/UiTypeface.h"
+#include "ui/style/Fonts.h"
+#include "ui/style/SharedDefaultLookAndFeel.h"
+#include "ui/text/StatusReasonText.h"
+#include "ui/text/UiText.h"
+#include "ui/style/UiTypeface.h"
 
 #include <map>
 

@@ -1,5 +1,5 @@
-#include "ui/GradientImageFill.h"
-#include "ui/Palette.h"
+#include "ui/style/GradientImageFill.h"
+#include "ui/style/Palette.h"
 
 #include <gtest/gtest.h>
 

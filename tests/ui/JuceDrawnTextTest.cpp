@@ -2,11 +2,11 @@
 #include "HeadlessWindow.h"
 #include "SnapshotTesting.h"
 
-#include "ui/EditorLayout.h"
-#include "ui/Fonts.h"
-#include "ui/Palette.h"
-#include "ui/UiText.h"
-#include "ui/UiTypeface.h"
+#include "ui/editor/EditorLayout.h"
+#include "ui/style/Fonts.h"
+#include "ui/style/Palette.h"
+#include "ui/text/UiText.h"
+#include "ui/style/UiTypeface.h"
 
 namespace
 {

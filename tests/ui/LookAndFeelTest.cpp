@@ -1,9 +1,9 @@
 #include "HeadlessWindow.h"
 #include "SnapshotTesting.h"
 
-#include "ui/AurelithLookAndFeel.h"
-#include "ui/Fonts.h"
-#include "ui/Palette.h"
+#include "ui/style/AurelithLookAndFeel.h"
+#include "ui/style/Fonts.h"
+#include "ui/style/Palette.h"
 
 namespace lookAndFeelTest
 {

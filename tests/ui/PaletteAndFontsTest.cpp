@@ -1,8 +1,8 @@
 #include "SnapshotTesting.h"
 
-#include "ui/Fonts.h"
-#include "ui/Palette.h"
-#include "ui/UiText.h"
+#include "ui/style/Fonts.h"
+#include "ui/style/Palette.h"
+#include "ui/text/UiText.h"
 
 namespace
 {

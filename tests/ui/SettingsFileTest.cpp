@@ -5,8 +5,8 @@
 #include <iostream>
 
 #include "platform/Platform.h"
-#include "ui/SettingsFile.h"
-#include "ui/UiText.h"
+#include "ui/text/SettingsFile.h"
+#include "ui/text/UiText.h"
 
 namespace
 {

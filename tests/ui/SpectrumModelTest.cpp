@@ -1,8 +1,8 @@
 #include "SpectrumViewFixture.h"
 
-#include "ui/SpectrumFormatters.h"
-#include "ui/SpectrumReadout.h"
-#include "ui/SpectrumScales.h"
+#include "ui/spectrum/SpectrumFormatters.h"
+#include "ui/spectrum/SpectrumReadout.h"
+#include "ui/spectrum/SpectrumScales.h"
 
 #include <limits>
 

@@ -2,8 +2,8 @@
 #include "SpectrumViewFixture.h"
 
 #include "analysis/EqBandTable.h"
-#include "ui/Palette.h"
-#include "ui/SpectrumScales.h"
+#include "ui/style/Palette.h"
+#include "ui/spectrum/SpectrumScales.h"
 
 #include <functional>
 #include <limits>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "processor/ParameterLayout.h"
-#include "ui/SpectrumView.h"
+#include "ui/spectrum/SpectrumView.h"
 
 #include <gtest/gtest.h>
 

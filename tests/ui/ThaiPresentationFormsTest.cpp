@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/TestText.h"
-#include "ui/ThaiPresentationForms.h"
+#include "ui/style/ThaiPresentationForms.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
 #include "DynamicsFixtures.h"
 #include "SnapshotTesting.h"
 
-#include "ui/TimelineBandImage.h"
-#include "ui/TimelinePath.h"
-#include "ui/TimelineScale.h"
+#include "ui/dynamics/TimelineBandImage.h"
+#include "ui/dynamics/TimelinePath.h"
+#include "ui/dynamics/TimelineScale.h"
 
 #include <gtest/gtest.h>
 

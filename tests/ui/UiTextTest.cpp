@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/TestText.h"
-#include "ui/UiText.h"
+#include "ui/text/UiText.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "HeadlessWindow.h"
 
-#include "ui/VBlankFallback.h"
+#include "ui/editor/VBlankFallback.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,0 @@
-#include "processor/AurelithProcessor.h"
-#include "ui/AurelithEditor.h"
-
-// The host asks for the window; it deletes the editor before the processor. Message thread.
-juce::AudioProcessorEditor* AurelithProcessor::createEditor()
-{
-    return new AurelithEditor (*this);
-}

@@ -1,0 +1,70 @@
+#include "ui/dynamics/DynamicsLayerImage.h"
+
+#include <cmath>
+#include <cstring>
+
+bool isWholePixelScale (juce::Graphics& g) noexcept
+{
+    const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    return pixelScale >= 1.0f && pixelScale == std::round (pixelScale);
+}
+
+std::unique_ptr<juce::Graphics> DynamicsLayerImage::prepare (juce::Rectangle<int> devicePixels, float pixelScale)
+{
+    // A new image of this size would be a fresh page-faulting allocation on every redraw.
+    if (image.isValid() && image.getBounds() == devicePixels.withZeroOrigin())
+        image.clear (image.getBounds());
+    else
+        image = juce::Image (format, devicePixels.getWidth(), devicePixels.getHeight(), true);
+
+    drawnPixels = devicePixels;
+    drawnScale = pixelScale;
+    valid = true;
+
+    auto graphics = std::make_unique<juce::Graphics> (image);
+    graphics->addTransform (juce::AffineTransform::scale (pixelScale)
+                                .translated ((float) -devicePixels.getX(), (float) -devicePixels.getY()));
+    return graphics;
+}
+
+bool DynamicsLayerImage::restoreBase()
+{
+    if (! base.isValid() || base.getBounds() != image.getBounds())
+        return false;
+
+    const juce::Image::BitmapData from (base, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData to (image, juce::Image::BitmapData::writeOnly);
+    const auto rowBytes = (size_t) (from.width * from.pixelStride);
+    for (int y = 0; y < from.height; ++y)
+        std::memcpy (to.getLinePointer (y), from.getLinePointer (y), rowBytes);
+    return true;
+}
+
+void DynamicsLayerImage::keepBase (bool firstDrawing)
+{
+    if (firstDrawing)
+        baseDrawnBefore = true;
+    else if (baseDrawnBefore)
+        base = image.createCopy();
+}
+
+std::unique_ptr<juce::Graphics> DynamicsLayerImage::prepareParts (const juce::RectangleList<int>& parts)
+{
+    const auto toImage =
+        juce::AffineTransform::scale (drawnScale).translated ((float) -drawnPixels.getX(), (float) -drawnPixels.getY());
+    for (const auto& part : parts)
+        image.clear (
+            part.toFloat().transformedBy (toImage).getSmallestIntegerContainer().getIntersection (image.getBounds()));
+
+    auto graphics = std::make_unique<juce::Graphics> (image);
+    graphics->addTransform (toImage);
+    graphics->reduceClipRegion (parts);
+    return graphics;
+}
+
+void DynamicsLayerImage::copyTo (juce::Graphics& g) const
+{
+    g.drawImageTransformed (image,
+                            juce::AffineTransform::translation ((float) drawnPixels.getX(), (float) drawnPixels.getY())
+                                .scaled (1.0f / drawnScale));
+}

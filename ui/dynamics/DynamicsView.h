@@ -1,0 +1,149 @@
+#pragma once
+
+#include "analysis/DynamicsResult.h"
+#include "ui/dynamics/DynamicsLayerImage.h"
+#include "ui/dynamics/DynamicsLayout.h"
+#include "ui/dynamics/DynamicsTimelineCache.h"
+#include "ui/dynamics/DynamicsVerdict.h"
+#include "ui/dynamics/TimelineBandImage.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+// The dynamics page: five metric cards comparing mix and reference, a comparison strip, the
+// short-term loudness timeline and the loudness distribution. The view paints from copies of
+// the two records that the editor hands over with setData, so it takes no lock and reads
+// nothing else. Given a backdrop, the view is opaque: it draws what its parent shows beneath it
+// itself, so a repaint of it does not repaint the parent. Message thread only.
+class DynamicsView : public juce::Component
+{
+public:
+    DynamicsView() = default;
+    ~DynamicsView() override;
+
+    // Copies mix (and reference, when given; without one the old reference record stays but is
+    // not shown) and the three display values, then repaints. Message thread; allocates.
+    void setData (const DynamicsResult& mix, const DynamicsResult* reference, float refOffsetDb, double playheadSeconds,
+                  int language);
+
+    // What the parent paints beneath the view, drawn in the view's coordinates on every paint,
+    // so it should be cheap (the editor's cached background layer). With a backdrop the view is
+    // opaque; without one (null) it draws no background and the parent's shows through.
+    void setBackdrop (std::function<void (juce::Graphics&)> paintBeneath);
+
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void paint (juce::Graphics& g) override;
+
+    const DynamicsResult& getMixStats() const noexcept { return mixStats; }
+    const DynamicsResult& getRefStats() const noexcept { return refStats; }
+    bool isShowingReference() const noexcept { return hasReference; }
+    float getHoverX() const noexcept { return hoverX; }
+    float getScale() const noexcept { return scale; }
+    int getTimelineBuildCount() const noexcept { return timelineCache.getBuildCount(); }
+    int getCardsDrawCount() const noexcept { return cardsLayer.getDrawCount(); }
+
+private:
+    // What one card shows besides its fixed texts.
+    struct CardTexts
+    {
+        juce::String mixValue, refValue, delta; // delta is empty when the card shows none
+        Verdict verdict;
+    };
+
+    // What the comparison strip shows: a message, or two bars of a label and a verdict.
+    struct StripTexts
+    {
+        std::optional<TextId> message;
+        juce::String labels[2], values[2];
+        juce::Colour colours[2];
+    };
+
+    CardTexts makeCardTexts (const MetricCard& card) const;
+    StripTexts makeStripTexts() const;
+
+    void drawCardsAndStrip (juce::Graphics& g, const DynamicsLayout& layout, const std::array<MetricCard, 5>& cards,
+                            const std::array<CardTexts, 5>& texts, const StripTexts& strip);
+    void drawMetricCard (juce::Graphics& g, juce::Rectangle<float> area, const MetricCard& card,
+                         const CardTexts& texts);
+    void drawMetricRow (juce::Graphics& g, juce::Rectangle<float>& inner, const juce::String& label,
+                        juce::Colour colour, const juce::String& valueText, bool valid, const juce::String& unit);
+    void drawComparisonStrip (juce::Graphics& g, juce::Rectangle<float> area, const StripTexts& strip);
+    void drawComparisonBar (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& label,
+                            const juce::String& value, juce::Colour colour);
+    void drawLoudnessTimeline (juce::Graphics& g, juce::Rectangle<float> area);
+    void drawTimelineFrame (juce::Graphics& g, juce::Rectangle<float> area);
+    // What the timeline panel shows over its frame, without the read-out.
+    void drawTimelinePanel (juce::Graphics& g, juce::Rectangle<float> area, const TimelineScale& axes);
+    void drawTimelineReadout (juce::Graphics& g, const TimelineScale& axes);
+    void drawTimelineLegend (juce::Graphics& g, juce::Rectangle<float> area);
+    // The cards row and the strip; given withBackdrop (their area in whole pixels), through an
+    // opaque image that holds the backdrop beneath them too.
+    void paintCardsAndStrip (juce::Graphics& g, const DynamicsLayout& layout, const juce::Rectangle<int>* withBackdrop);
+    void drawLoudnessDistribution (juce::Graphics& g, juce::Rectangle<float> area);
+
+    bool isReferenceValid() const noexcept { return hasReference && refStats.valid; }
+    const std::vector<float>* shownReferenceTimeline() const noexcept;
+
+    // Only the timeline changes with the mouse.
+    void repaintReadout();
+
+    DynamicsResult mixStats;
+    DynamicsResult refStats;
+    bool hasReference = false;
+    float refOffsetDb = 0.0f;
+    double playheadSeconds = 0.0;
+    int language = 0;
+    float hoverX = -1.0f;
+    float scale = DynamicsGeometry::minScale;
+
+    // Changes whenever setData brings different timelines or a different offset; keys the
+    // cached timeline paths.
+    juce::uint64 timelineVersion = 1;
+    DynamicsTimelineCache timelineCache;
+    float topLoudness = TimelineAxis::emptyTopLufs; // of the timelines of topLoudnessVersion
+    juce::uint64 topLoudnessVersion = 0;
+    TimelineBandImage bandImage;
+
+    // What the cached timeline image shows besides its place: the layout scale, the data and
+    // the texts.
+    struct TimelineImageKey
+    {
+        float layoutScale = 0.0f;
+        juce::uint64 version = 0;
+        double playheadSeconds = 0.0;
+        int language = -1;
+
+        bool operator== (const TimelineImageKey& o) const noexcept
+        {
+            return layoutScale == o.layoutScale && version == o.version && playheadSeconds == o.playheadSeconds &&
+                   language == o.language;
+        }
+    };
+
+    // The timeline panel without its read-out, redrawn when its data change: the mouse moves
+    // the read-out far more often than new data arrive.
+    DynamicsLayerImage timelineLayer;
+    TimelineImageKey timelineImageKey;
+    juce::Rectangle<float> timelineBaseArea;
+    float timelineBaseScale = 0.0f;
+    int timelineBaseLanguage = -1;
+
+    // The cards row and the comparison strip, redrawn only when what they show changes: their
+    // values are shown with one decimal, so most new data leave them as they are, and their
+    // texts cost more to draw than the copy.
+    static constexpr size_t numCardsAndStrip = DynamicsGeometry::numCards + 1;
+    DynamicsLayerImage cardsLayer;
+    std::array<juce::String, numCardsAndStrip> cardsImageKeys;
+    juce::Rectangle<float> cardsImageArea;
+
+    std::function<void (juce::Graphics&)> paintBackdrop;
+
+    // With a backdrop: the cards image over what lies beneath it, drawn again when the cards
+    // change or the backdrop's place does.
+    DynamicsLayerImage cardsWithBackdrop{juce::Image::RGB};
+    juce::Rectangle<int> backdropBounds;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DynamicsView)
+};
