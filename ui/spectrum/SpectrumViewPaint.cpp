@@ -3,6 +3,7 @@
 #include "analysis/EqBandTable.h"
 #include "analysis/SpectrumCurve.h"
 #include "ui/style/Fonts.h"
+#include "ui/style/CachedLayer.h"
 #include "ui/style/GradientImageFill.h"
 #include "ui/style/Palette.h"
 #include "ui/spectrum/SpectrumFormatters.h"
@@ -125,7 +126,7 @@ void SpectrumView::drawStaticLayer (juce::Graphics& g)
 
     // At a fractional pixel scale (125 %, 150 % displays) the image could only be placed with
     // resampling, which would blur the grid and the labels: draw them directly then.
-    if (scale != std::floor (scale))
+    if (! isWholePixelScale (g))
     {
         baseLayer = {};
         staticLayer = {};
