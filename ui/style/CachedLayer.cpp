@@ -22,9 +22,24 @@ std::unique_ptr<juce::Graphics> CachedLayer::prepare (juce::Rectangle<int> devic
     valid = true;
 
     auto graphics = std::make_unique<juce::Graphics> (image);
-    graphics->addTransform (juce::AffineTransform::scale (pixelScale)
-                                .translated ((float) -devicePixels.getX(), (float) -devicePixels.getY()));
+    graphics->addTransform (getImageTransform());
     return graphics;
+}
+
+void CachedLayer::setPixelFormat (juce::Image::PixelFormat pixelFormat)
+{
+    if (pixelFormat == format)
+        return;
+    format = pixelFormat;
+    image = {};
+    base = {};
+    valid = false;
+}
+
+juce::AffineTransform CachedLayer::getImageTransform() const noexcept
+{
+    return juce::AffineTransform::scale (drawnScale)
+        .translated ((float) -drawnPixels.getX(), (float) -drawnPixels.getY());
 }
 
 bool CachedLayer::restoreBase()
@@ -50,8 +65,7 @@ void CachedLayer::keepBase (bool firstDrawing)
 
 std::unique_ptr<juce::Graphics> CachedLayer::prepareParts (const juce::RectangleList<int>& parts)
 {
-    const auto toImage =
-        juce::AffineTransform::scale (drawnScale).translated ((float) -drawnPixels.getX(), (float) -drawnPixels.getY());
+    const auto toImage = getImageTransform();
     for (const auto& part : parts)
         image.clear (
             part.toFloat().transformedBy (toImage).getSmallestIntegerContainer().getIntersection (image.getBounds()));

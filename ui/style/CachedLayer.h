@@ -104,6 +104,16 @@ public:
     // The next paint draws the image again.
     void invalidate() noexcept { valid = false; }
 
+    // For a view whose backdrop comes and goes: the next paint draws into an image of this
+    // format, as the constructor's.
+    void setPixelFormat (juce::Image::PixelFormat pixelFormat);
+
+    // For a drawing that writes some pixels straight rather than through the context it is
+    // given: the image being drawn, and the transform from the view's coordinates onto its
+    // pixels. Only meaningful while paint draws into the image.
+    juce::Image& getImage() noexcept { return image; }
+    juce::AffineTransform getImageTransform() const noexcept;
+
     // How many times the image was drawn, whole or in parts; for tests of the caching.
     int getDrawCount() const noexcept { return drawCount; }
 
