@@ -1,7 +1,7 @@
 #pragma once
 
 #include "analysis/DynamicsResult.h"
-#include "ui/dynamics/DynamicsLayerImage.h"
+#include "ui/style/CachedLayer.h"
 #include "ui/dynamics/DynamicsLayout.h"
 #include "ui/dynamics/DynamicsTimelineCache.h"
 #include "ui/dynamics/DynamicsVerdict.h"
@@ -124,7 +124,7 @@ private:
 
     // The timeline panel without its read-out, redrawn when its data change: the mouse moves
     // the read-out far more often than new data arrive.
-    DynamicsLayerImage timelineLayer;
+    CachedLayer timelineLayer;
     TimelineImageKey timelineImageKey;
     juce::Rectangle<float> timelineBaseArea;
     float timelineBaseScale = 0.0f;
@@ -134,7 +134,7 @@ private:
     // values are shown with one decimal, so most new data leave them as they are, and their
     // texts cost more to draw than the copy.
     static constexpr size_t numCardsAndStrip = DynamicsGeometry::numCards + 1;
-    DynamicsLayerImage cardsLayer;
+    CachedLayer cardsLayer;
     std::array<juce::String, numCardsAndStrip> cardsImageKeys;
     juce::Rectangle<float> cardsImageArea;
 
@@ -142,7 +142,7 @@ private:
 
     // With a backdrop: the cards image over what lies beneath it, drawn again when the cards
     // change or the backdrop's place does.
-    DynamicsLayerImage cardsWithBackdrop{juce::Image::RGB};
+    CachedLayer cardsWithBackdrop{juce::Image::RGB};
     juce::Rectangle<int> backdropBounds;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DynamicsView)

@@ -1,6 +1,6 @@
 #include "ui/dynamics/TimelineBandImage.h"
 
-#include "ui/dynamics/DynamicsLayerImage.h"
+#include "ui/style/CachedLayer.h"
 
 #include <cmath>
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/EqBandTable.h"
+#include "ui/style/CachedLayer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -128,9 +129,8 @@ private:
     };
 
     std::function<void (juce::Graphics&)> paintBackdrop;
-    juce::Image baseLayer;
+    CachedLayer staticLayer; // the base layer, kept as its base, with the dB scale of staticLayerTopDb
     BaseLayerKey baseLayerKey;
-    juce::Image staticLayer; // the base layer with the dB scale of staticLayerTopDb
     float staticLayerTopDb = 0.0f;
 
     juce::RangedAudioParameter* findBandParameter (int band, BandParameter parameter) const;

@@ -93,7 +93,7 @@ void SpectrumView::paint (juce::Graphics& g)
 void SpectrumView::setBackdrop (std::function<void (juce::Graphics&)> paintBeneath)
 {
     paintBackdrop = std::move (paintBeneath);
-    baseLayer = {};
+    staticLayer.invalidate();
     repaint();
 }
 
@@ -123,58 +123,28 @@ void SpectrumView::drawStaticLayer (juce::Graphics& g)
             fillBackgroundGradient (target, key.backdrop.toFloat());
     };
 
-    // At a fractional pixel scale (125 %, 150 % displays) the image could only be placed with
-    // resampling, which would blur the grid and the labels: draw them directly then.
-    if (scale != std::floor (scale))
-    {
-        baseLayer = {};
-        staticLayer = {};
-        drawBackdrop (g);
-        paintStaticLayer (g);
-        return;
-    }
-
-    const auto newImage = [&key, scale]
-    {
-        return juce::Image (key.backdrop.isEmpty() ? juce::Image::ARGB : juce::Image::RGB,
-                            juce::jmax (1, (int) std::ceil ((float) key.width * scale)),
-                            juce::jmax (1, (int) std::ceil ((float) key.height * scale)), true);
-    };
-
-    const bool baseChanged = ! baseLayer.isValid() || ! (key == baseLayerKey);
-    if (baseChanged)
-    {
-        baseLayer = newImage();
-        staticLayer = newImage();
-        // Without the parent's own backdrop, the gradient goes straight into the pixels where
-        // that gives the renderer's pixels.
-        const bool filled = paintBackdrop == nullptr && ! key.backdrop.isEmpty() &&
-                            fillImageWithLinearGradient (baseLayer, backgroundGradient (key.backdrop.toFloat()),
-                                                         key.backdrop.toFloat(), juce::AffineTransform::scale (scale));
-        juce::Graphics layer (baseLayer);
-        layer.addTransform (juce::AffineTransform::scale (scale));
-        if (! filled)
-            drawBackdrop (layer);
-        paintBaseLayer (layer);
-        baseLayerKey = key;
-    }
-
-    if (baseChanged || staticLayerTopDb != topDb)
-    {
-        // Without a backdrop the images have transparent pixels, which would let the old scale
-        // show through the copy.
-        if (staticLayer.hasAlphaChannel())
-            staticLayer.clear (staticLayer.getBounds());
-        juce::Graphics layer (staticLayer);
-        layer.drawImageAt (baseLayer, 0, 0);
-        layer.addTransform (juce::AffineTransform::scale (scale));
-        paintSpectrumScale (layer);
-        staticLayerTopDb = topDb;
-    }
-
-    juce::Graphics::ScopedSaveState state (g);
-    g.addTransform (juce::AffineTransform::scale (1.0f / scale));
-    g.drawImageAt (staticLayer, 0, 0);
+    // The dB scale is the layer's content over the rest as its base. At a fractional pixel
+    // scale (125 %, 150 % displays) both are drawn directly, in paintStaticLayer's order.
+    staticLayer.setPixelFormat (key.backdrop.isEmpty() ? juce::Image::ARGB : juce::Image::RGB);
+    const bool baseChanged = ! (key == baseLayerKey);
+    const bool scaleChanged = staticLayerTopDb != topDb;
+    baseLayerKey = key;
+    staticLayerTopDb = topDb;
+    staticLayer.paint (
+        g, getLocalBounds().toFloat(), scaleChanged, baseChanged,
+        [&] (juce::Graphics& target)
+        {
+            // Without the parent's own backdrop, the gradient goes straight into the pixels where
+            // that gives the renderer's pixels.
+            const bool filled =
+                &target != &g && paintBackdrop == nullptr && ! key.backdrop.isEmpty() &&
+                fillImageWithLinearGradient (staticLayer.getImage(), backgroundGradient (key.backdrop.toFloat()),
+                                             key.backdrop.toFloat(), staticLayer.getImageTransform());
+            if (! filled)
+                drawBackdrop (target);
+            paintBaseLayer (target);
+        },
+        [this] (juce::Graphics& target) { paintSpectrumScale (target); });
 }
 
 // The spectrum's dB scale shares no pixel with the parts of the base layer drawn after it in

@@ -1,4 +1,4 @@
-#include "ui/dynamics/DynamicsLayerImage.h"
+#include "ui/style/CachedLayer.h"
 
 #include <cmath>
 #include <cstring>
@@ -9,7 +9,7 @@ bool isWholePixelScale (juce::Graphics& g) noexcept
     return pixelScale >= 1.0f && pixelScale == std::round (pixelScale);
 }
 
-std::unique_ptr<juce::Graphics> DynamicsLayerImage::prepare (juce::Rectangle<int> devicePixels, float pixelScale)
+std::unique_ptr<juce::Graphics> CachedLayer::prepare (juce::Rectangle<int> devicePixels, float pixelScale)
 {
     // A new image of this size would be a fresh page-faulting allocation on every redraw.
     if (image.isValid() && image.getBounds() == devicePixels.withZeroOrigin())
@@ -22,12 +22,27 @@ std::unique_ptr<juce::Graphics> DynamicsLayerImage::prepare (juce::Rectangle<int
     valid = true;
 
     auto graphics = std::make_unique<juce::Graphics> (image);
-    graphics->addTransform (juce::AffineTransform::scale (pixelScale)
-                                .translated ((float) -devicePixels.getX(), (float) -devicePixels.getY()));
+    graphics->addTransform (getImageTransform());
     return graphics;
 }
 
-bool DynamicsLayerImage::restoreBase()
+void CachedLayer::setPixelFormat (juce::Image::PixelFormat pixelFormat)
+{
+    if (pixelFormat == format)
+        return;
+    format = pixelFormat;
+    image = {};
+    base = {};
+    valid = false;
+}
+
+juce::AffineTransform CachedLayer::getImageTransform() const noexcept
+{
+    return juce::AffineTransform::scale (drawnScale)
+        .translated ((float) -drawnPixels.getX(), (float) -drawnPixels.getY());
+}
+
+bool CachedLayer::restoreBase()
 {
     if (! base.isValid() || base.getBounds() != image.getBounds())
         return false;
@@ -40,7 +55,7 @@ bool DynamicsLayerImage::restoreBase()
     return true;
 }
 
-void DynamicsLayerImage::keepBase (bool firstDrawing)
+void CachedLayer::keepBase (bool firstDrawing)
 {
     if (firstDrawing)
         baseDrawnBefore = true;
@@ -48,10 +63,9 @@ void DynamicsLayerImage::keepBase (bool firstDrawing)
         base = image.createCopy();
 }
 
-std::unique_ptr<juce::Graphics> DynamicsLayerImage::prepareParts (const juce::RectangleList<int>& parts)
+std::unique_ptr<juce::Graphics> CachedLayer::prepareParts (const juce::RectangleList<int>& parts)
 {
-    const auto toImage =
-        juce::AffineTransform::scale (drawnScale).translated ((float) -drawnPixels.getX(), (float) -drawnPixels.getY());
+    const auto toImage = getImageTransform();
     for (const auto& part : parts)
         image.clear (
             part.toFloat().transformedBy (toImage).getSmallestIntegerContainer().getIntersection (image.getBounds()));
@@ -62,7 +76,7 @@ std::unique_ptr<juce::Graphics> DynamicsLayerImage::prepareParts (const juce::Re
     return graphics;
 }
 
-void DynamicsLayerImage::copyTo (juce::Graphics& g) const
+void CachedLayer::copyTo (juce::Graphics& g) const
 {
     g.drawImageTransformed (image,
                             juce::AffineTransform::translation ((float) drawnPixels.getX(), (float) drawnPixels.getY())

@@ -2,23 +2,26 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-// True when g maps whole logical pixels onto whole device pixels (display scales of 100 %,
-// 200 %, ...): only then does an image drawn on device pixels copy across unresampled.
+// The one rule for keeping a view's drawing in an image at fractional display scales. True when
+// g maps whole logical pixels onto whole device pixels (display scales of 100 %, 200 %, ...):
+// only then does an image drawn on device pixels copy across unresampled wherever the view
+// sits, so a layer is kept at these scales and drawn directly at 125 % or 150 %, where the
+// copy would blur.
 bool isWholePixelScale (juce::Graphics& g) noexcept;
 
-// One area of the dynamics page drawn once into an image on whole device pixels and copied
-// from there until its content, its place or the display scale change. The area is always
-// painted through the image, so the same content gives the same pixels whichever paint drew
-// it. The copy lands on whole device pixels only at whole display scales (components sit at
-// whole logical pixels), so at 125 % or 150 % the area is drawn directly rather than blurred
-// by resampling. Message thread.
-class DynamicsLayerImage
+// One area of a view drawn once into an image on whole device pixels and copied from there
+// until its content, its place or the display scale change. The area is always painted through
+// the image, so the same content gives the same pixels whichever paint drew it. The copy lands
+// on whole device pixels only at whole display scales (components sit at whole logical
+// pixels), so at other scales the area is drawn directly rather than blurred by resampling.
+// Message thread.
+class CachedLayer
 {
 public:
     // ARGB for an area drawn over what lies beneath it; RGB for one that also draws what lies
     // beneath (an opaque view's backdrop), which then copies across without blending. Drawing
     // onto opaque RGB pixels gives the colours drawing onto opaque ARGB pixels gives.
-    explicit DynamicsLayerImage (juce::Image::PixelFormat pixelFormat = juce::Image::ARGB) : format (pixelFormat) {}
+    explicit CachedLayer (juce::Image::PixelFormat pixelFormat = juce::Image::ARGB) : format (pixelFormat) {}
 
     // Paints area (in the view's coordinates) into g: redraws the image with
     // drawContent (graphics) when contentChanged or the area's device pixels differ from the
@@ -100,6 +103,16 @@ public:
 
     // The next paint draws the image again.
     void invalidate() noexcept { valid = false; }
+
+    // For a view whose backdrop comes and goes: the next paint draws into an image of this
+    // format, as the constructor's.
+    void setPixelFormat (juce::Image::PixelFormat pixelFormat);
+
+    // For a drawing that writes some pixels straight rather than through the context it is
+    // given: the image being drawn, and the transform from the view's coordinates onto its
+    // pixels. Only meaningful while paint draws into the image.
+    juce::Image& getImage() noexcept { return image; }
+    juce::AffineTransform getImageTransform() const noexcept;
 
     // How many times the image was drawn, whole or in parts; for tests of the caching.
     int getDrawCount() const noexcept { return drawCount; }
