@@ -1,5 +1,6 @@
 #include "tests/e2e/HostedPluginTest.h"
 
+#include "tests/common/BadSamples.h"
 #include "tests/common/TestSignals.h"
 #include "tests/e2e/E2eTemporaryFolder.h"
 #include "tools/host/BusLayouts.h"
@@ -28,15 +29,9 @@ constexpr int blockSize = 512;
 constexpr int numSamples = 3 * 48000 + 4321;
 constexpr int badBlockStart = 50 * blockSize;
 constexpr int ticksToDrainMs = 300; // about nine ticks of the plug-in's 33 ms timer
-constexpr float infinity = std::numeric_limits<float>::infinity();
-const float quietNan = std::numeric_limits<float>::quiet_NaN();
-
-enum class Where
-{
-    firstOfBlock,
-    lastOfBlock,
-    runAcrossBlocks // 700 samples from the last of a block on
-};
+using BadSamples::infinity;
+using BadSamples::quietNan;
+using BadSamples::Where;
 
 struct Case
 {
@@ -99,9 +94,8 @@ Played play (juce::AudioPluginInstance& instance, int numChannels, const juce::A
 
 bool isBad (const Case& c, int channel, int i)
 {
-    const int first = c.where == Where::firstOfBlock ? badBlockStart : badBlockStart + blockSize - 1;
-    const int count = c.where == Where::runAcrossBlocks ? 700 : 1;
-    return (channel == 0 ? c.left : c.right) && i >= first && i < first + count;
+    const auto span = BadSamples::spanIn (c.where, badBlockStart, blockSize);
+    return (channel == 0 ? c.left : c.right) && i >= span.first && i < span.first + span.count;
 }
 
 juce::AudioBuffer<float> damagedInput (const Case& c)

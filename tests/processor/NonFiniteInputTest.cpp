@@ -1,6 +1,7 @@
 #include "ProcessorTestUtils.h"
 #include "common/ProcessorTestAccess.h"
 #include "common/ReferenceTrackFixture.h"
+#include "common/BadSamples.h"
 #include "common/BitExact.h"
 #include "common/TestSignals.h"
 
@@ -31,15 +32,9 @@ constexpr int numBlocks = 340;           // 3.6 s before Reset Analysis: short-t
 constexpr int numBlocksAfterReset = 400; // 4.3 s after it: enough gated blocks for a match
 constexpr int blocksPerTick = 16;        // the timer drains about this often at 48 kHz
 constexpr double referenceLufs = -20.0;
-constexpr float infinity = std::numeric_limits<float>::infinity();
-const float quietNan = std::numeric_limits<float>::quiet_NaN();
-
-enum class Where
-{
-    firstOfBlock,
-    lastOfBlock,
-    runAcrossBlocks // 700 samples from the last of a block on
-};
+using BadSamples::infinity;
+using BadSamples::quietNan;
+using BadSamples::Where;
 
 enum class Eq
 {
@@ -91,9 +86,7 @@ juce::AudioBuffer<float> damagedInput (const Case& c, juce::AudioBuffer<float>& 
     badMask.setSize (c.numChannels, input.getNumSamples());
     badMask.clear();
 
-    const int blockStart = badBlock * blockSize;
-    const int first = c.where == Where::firstOfBlock ? blockStart : blockStart + blockSize - 1;
-    const int count = c.where == Where::runAcrossBlocks ? 700 : 1;
+    const auto [first, count] = BadSamples::spanIn (c.where, badBlock * blockSize, blockSize);
 
     for (int channel = 0; channel < c.numChannels; ++channel)
     {
