@@ -8,16 +8,26 @@
 void drawPanelOverClearPixels (juce::Graphics& g, const ClearPixels& clear, juce::Rectangle<float> area,
                                float cornerRadius)
 {
-    // Whole logical pixels, two from the edges (the outline and its smoothing) and below and
-    // above the corners' curves.
+    // Whole logical pixels two from the edges (the outline and its smoothing), in a cross that
+    // keeps clear of the corners' curves: full width between the corners' rows, full height
+    // between their columns.
     const float margin = 2.0f;
-    const int left = (int) std::ceil (area.getX() + margin), right = (int) std::floor (area.getRight() - margin);
-    const int top = (int) std::ceil (area.getY() + cornerRadius + margin);
-    const int bottom = (int) std::floor (area.getBottom() - cornerRadius - margin);
-    auto written = clear.parts;
-    written.clipTo (juce::Rectangle<int> (left, top, right - left, bottom - top));
-    if (clear.image.getFormat() != juce::Image::ARGB)
-        written.clear();
+    const auto within = [] (float x, float y, float right, float bottom)
+    {
+        const int left = (int) std::ceil (x), top = (int) std::ceil (y);
+        return juce::Rectangle<int> (left, top, juce::jmax (0, (int) std::floor (right) - left),
+                                     juce::jmax (0, (int) std::floor (bottom) - top));
+    };
+    const auto inner = area.reduced (margin);
+    juce::RectangleList<int> inside (
+        within (inner.getX(), inner.getY() + cornerRadius, inner.getRight(), inner.getBottom() - cornerRadius));
+    inside.add (within (inner.getX() + cornerRadius, inner.getY(), inner.getRight() - cornerRadius, inner.getBottom()));
+    // Only a panel that lies in the clear parts whole: along a clip that cuts through a panel,
+    // the fill leaves pixels a little short of the colour.
+    juce::RectangleList<int> written;
+    if (clear.image.getFormat() == juce::Image::ARGB &&
+        clear.parts.containsRectangle (area.getSmallestIntegerContainer()))
+        written = inside;
 
     // ARGB pixels are 32-bit words in native order.
     const auto colour = Palette::panelFill.getPixelARGB().getNativeARGB();

@@ -15,8 +15,8 @@ struct ClearPixels
 
 // drawPanel's panel drawn by g into clear.image. A fill blends every pixel it covers, which
 // over a panel half the view's size at 200 % costs milliseconds; over clear pixels a fully
-// covered pixel becomes the colour itself, so where the panel's inside (whole pixels away from
-// the rounded corners and the outline) meets clear.parts it is written as that colour, and
-// drawPanel draws only the rest: the same pixels. Message thread.
+// covered pixel becomes the colour itself, so when the panel lies whole in clear.parts its
+// inside (whole pixels away from the rounded corners and the outline) is written as that
+// colour, and drawPanel draws only the rest: the same pixels. Message thread.
 void drawPanelOverClearPixels (juce::Graphics& g, const ClearPixels& clear, juce::Rectangle<float> area,
                                float cornerRadius);
