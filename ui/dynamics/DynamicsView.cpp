@@ -245,7 +245,23 @@ void DynamicsView::paintCardsAndStrip (juce::Graphics& g, const DynamicsLayout& 
         drawCards (g);
         return;
     }
-    cardsWithBackdrop.paint (g, withBackdrop->toFloat(), ! changedParts.isEmpty(),
+
+    // Cards drawn again go straight over the backdrop: building the opaque image as well would
+    // cost two more passes over their area, on the frames that cost the most already (the
+    // first, a resize, new values). The image is built by the next paint that finds the cards
+    // as they were, and copied from then on.
+    if (! changedParts.isEmpty())
+    {
+        {
+            const juce::Graphics::ScopedSaveState state (g);
+            g.reduceClipRegion (*withBackdrop);
+            paintBackdrop (g);
+        }
+        drawCards (g);
+        cardsWithBackdrop.invalidate();
+        return;
+    }
+    cardsWithBackdrop.paint (g, withBackdrop->toFloat(), false,
                              [&] (juce::Graphics& target)
                              {
                                  paintBackdrop (target);

@@ -146,8 +146,8 @@ private:
 
     std::function<void (juce::Graphics&)> paintBackdrop;
 
-    // With a backdrop: the cards image over what lies beneath it, drawn again when the cards
-    // change or the backdrop's place does.
+    // With a backdrop: the cards image over what lies beneath it, drawn again by the first
+    // paint after the cards changed or the backdrop's place did.
     CachedLayer cardsWithBackdrop{juce::Image::RGB};
     juce::Rectangle<int> backdropBounds;
 
