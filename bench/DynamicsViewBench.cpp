@@ -13,8 +13,10 @@
 // timeline and histogram change, the cards' values change below the one decimal they show, so
 // the paths are rebuilt and the cards copied), with new data whose shown card values change
 // too (the cards are redrawn as well), and after a mouse move alone (only the timeline
-// repaints, from its cached image). Arguments: timeline slots of mix and reference, display
-// scale.
+// repaints, from its cached image). Also the first paint of the page with its data already
+// there (a new view, every cached layer and the timeline's curves drawn from nothing) and the
+// paint after a resize by a pixel (the same, in a view that keeps its images). Arguments:
+// timeline slots of mix and reference, display scale.
 
 namespace
 {
@@ -92,7 +94,9 @@ struct BenchView
         g.addTransform (juce::AffineTransform::scale (scale));
         if (! clip.isEmpty())
             g.reduceClipRegion (clip);
-        g.fillAll (benchBackground);
+        // An opaque view draws its backdrop itself, so its parent draws nothing beneath it.
+        if (! view->isOpaque())
+            g.fillAll (benchBackground);
         view->paint (g);
     }
 
@@ -181,6 +185,46 @@ void BM_DynamicsView_PaintAfterMouseMove (benchmark::State& state)
     }
 }
 
+// A plain backdrop, as the editor gives the view its background layer: the view is then opaque
+// and keeps its cards over it.
+void setPlainBackdrop (DynamicsView& view)
+{
+    view.setBackdrop ([] (juce::Graphics& g) { g.fillAll (benchBackground); });
+}
+
+void BM_DynamicsView_FirstPaint (benchmark::State& state)
+{
+    BenchView bench ((int) state.range (0));
+    const auto scale = (float) state.range (1);
+    auto image = benchImage (scale);
+    bench.paint (image, scale);
+    for (auto _ : state)
+    {
+        bench.view = std::make_unique<DynamicsView>();
+        setPlainBackdrop (*bench.view);
+        bench.view->setSize (benchWidth, benchHeight);
+        bench.view->setData (bench.mix, &bench.reference, -3.0f, 30.0, UiLanguage::english);
+        bench.paint (image, scale);
+        benchmark::DoNotOptimize (image.getPixelData());
+    }
+}
+
+void BM_DynamicsView_PaintAfterResize (benchmark::State& state)
+{
+    BenchView bench ((int) state.range (0));
+    setPlainBackdrop (*bench.view);
+    const auto scale = (float) state.range (1);
+    auto image = benchImage (scale);
+    bench.paint (image, scale);
+    int step = 0;
+    for (auto _ : state)
+    {
+        bench.view->setSize (benchWidth - (++step & 1), benchHeight);
+        bench.paint (image, scale);
+        benchmark::DoNotOptimize (image.getPixelData());
+    }
+}
+
 void timelineArguments (benchmark::internal::Benchmark* b)
 {
     for (const int scale : {1, 2})
@@ -194,3 +238,5 @@ BENCHMARK (BM_Baseline_FillImage)->Args ({0, 1})->Args ({0, 2})->Unit (benchmark
 BENCHMARK (BM_DynamicsView_PaintNewData)->Apply (timelineArguments);
 BENCHMARK (BM_DynamicsView_PaintNewShownValues)->Apply (timelineArguments);
 BENCHMARK (BM_DynamicsView_PaintAfterMouseMove)->Apply (timelineArguments);
+BENCHMARK (BM_DynamicsView_FirstPaint)->Apply (timelineArguments);
+BENCHMARK (BM_DynamicsView_PaintAfterResize)->Apply (timelineArguments);

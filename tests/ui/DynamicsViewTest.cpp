@@ -403,9 +403,14 @@ TEST (DynamicsView, CardsRedrawnInPartsGiveTheWholeDrawingsPixelsAtEveryScale)
                 b.view.setData (mix, &ref, -3.0f, 20.0, UiLanguage::english);
                 const auto cached = renderAtScale (b, scale);
 
+                // The next paint, with nothing changed, copies the cards from what was kept.
+                const auto kept = renderAtScale (b, scale);
+
                 Backdrop fresh;
                 fresh.view.setData (mix, &ref, -3.0f, 20.0, UiLanguage::english);
-                EXPECT_EQ (countDifferingPixels (cached, renderAtScale (fresh, scale)), 0);
+                const auto expected = renderAtScale (fresh, scale);
+                EXPECT_EQ (countDifferingPixels (cached, expected), 0);
+                EXPECT_EQ (countDifferingPixels (kept, expected), 0);
             }
         }
 }

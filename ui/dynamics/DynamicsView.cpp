@@ -1,5 +1,6 @@
 #include "ui/dynamics/DynamicsView.h"
 
+#include "ui/dynamics/ClearPixelsPanel.h"
 #include "ui/dynamics/DistributionScale.h"
 #include "ui/dynamics/DynamicsFormat.h"
 #include "ui/style/Fonts.h"
@@ -64,11 +65,20 @@ bool clipMeets (juce::Graphics& g, juce::Rectangle<float> area)
     return g.clipRegionIntersects (area.getSmallestIntegerContainer());
 }
 
-// The frame and the title of the timeline and the distribution panel.
-void drawPlotPanelFrame (juce::Graphics& g, juce::Rectangle<float> area, juce::Rectangle<float> titleArea,
-                         const juce::String& title, float scale)
+// A panel drawn by g, which draws over clear pixels where clear is given.
+void drawPanelIn (juce::Graphics& g, const ClearPixels* clear, juce::Rectangle<float> area, float cornerRadius)
 {
-    drawPanel (g, area, panelCornerRadius);
+    if (clear != nullptr)
+        drawPanelOverClearPixels (g, *clear, area, cornerRadius);
+    else
+        drawPanel (g, area, cornerRadius);
+}
+
+// The frame and the title of the timeline and the distribution panel; clear as for drawPanelIn.
+void drawPlotPanelFrame (juce::Graphics& g, const ClearPixels* clear, juce::Rectangle<float> area,
+                         juce::Rectangle<float> titleArea, const juce::String& title, float scale)
+{
+    drawPanelIn (g, clear, area, panelCornerRadius);
     g.setColour (Palette::textDim);
     g.setFont (uiFont (13.5f * scale, juce::Font::bold));
     g.drawText (title, titleArea, Just::centredLeft);
@@ -220,15 +230,38 @@ void DynamicsView::paintCardsAndStrip (juce::Graphics& g, const DynamicsLayout& 
 
     const auto drawCards = [&] (juce::Graphics& target)
     {
-        cardsLayer.paint (target, cardsAndStrip, changedParts,
-                          [&] (juce::Graphics& t) { drawCardsAndStrip (t, layout, cards, texts, strip); });
+        cardsLayer.paint (
+            target, cardsAndStrip, changedParts,
+            [&] (juce::Graphics& t)
+            {
+                // Whether drawn whole or in parts, the layer's image is clear in
+                // the changed parts, and the context's clip holds them.
+                const ClearPixels clear{cardsLayer.getImage(), cardsLayer.getImageTransform(), changedParts};
+                drawCardsAndStrip (t, &t != &target ? &clear : nullptr, layout, cards, texts, strip);
+            });
     };
     if (withBackdrop == nullptr)
     {
         drawCards (g);
         return;
     }
-    cardsWithBackdrop.paint (g, withBackdrop->toFloat(), ! changedParts.isEmpty(),
+
+    // Cards drawn again go straight over the backdrop: building the opaque image as well would
+    // cost two more passes over their area, on the frames that cost the most already (the
+    // first, a resize, new values). The image is built by the next paint that finds the cards
+    // as they were, and copied from then on.
+    if (! changedParts.isEmpty())
+    {
+        {
+            const juce::Graphics::ScopedSaveState state (g);
+            g.reduceClipRegion (*withBackdrop);
+            paintBackdrop (g);
+        }
+        drawCards (g);
+        cardsWithBackdrop.invalidate();
+        return;
+    }
+    cardsWithBackdrop.paint (g, withBackdrop->toFloat(), false,
                              [&] (juce::Graphics& target)
                              {
                                  paintBackdrop (target);
@@ -282,23 +315,23 @@ DynamicsView::StripTexts DynamicsView::makeStripTexts() const
     return strip;
 }
 
-void DynamicsView::drawCardsAndStrip (juce::Graphics& g, const DynamicsLayout& layout,
+void DynamicsView::drawCardsAndStrip (juce::Graphics& g, const ClearPixels* clear, const DynamicsLayout& layout,
                                       const std::array<MetricCard, 5>& cards, const std::array<CardTexts, 5>& texts,
                                       const StripTexts& strip)
 {
     // Drawn again in parts, clipped to those that changed.
     for (size_t i = 0; i < cards.size(); ++i)
         if (clipMeets (g, layout.cards[i]))
-            drawMetricCard (g, layout.cards[i], cards[i], texts[i]);
+            drawMetricCard (g, clear, layout.cards[i], cards[i], texts[i]);
     if (clipMeets (g, layout.strip))
-        drawComparisonStrip (g, layout.strip, strip);
+        drawComparisonStrip (g, clear, layout.strip, strip);
 }
 
-void DynamicsView::drawMetricCard (juce::Graphics& g, juce::Rectangle<float> area, const MetricCard& card,
-                                   const CardTexts& texts)
+void DynamicsView::drawMetricCard (juce::Graphics& g, const ClearPixels* clear, juce::Rectangle<float> area,
+                                   const MetricCard& card, const CardTexts& texts)
 {
     const float s = scale;
-    drawPanel (g, area, cardCornerRadius);
+    drawPanelIn (g, clear, area, cardCornerRadius);
     auto inner = area.reduced (14.0f * s, 12.0f * s);
 
     g.setColour (Palette::textLight);
@@ -354,10 +387,11 @@ void DynamicsView::drawMetricRow (juce::Graphics& g, juce::Rectangle<float>& inn
     g.drawText (unit, row.removeFromRight (juce::jmin (row.getWidth(), 44.0f * s)), Just::centredLeft);
 }
 
-void DynamicsView::drawComparisonStrip (juce::Graphics& g, juce::Rectangle<float> area, const StripTexts& strip)
+void DynamicsView::drawComparisonStrip (juce::Graphics& g, const ClearPixels* clear, juce::Rectangle<float> area,
+                                        const StripTexts& strip)
 {
     const float s = scale;
-    drawPanel (g, area, stripCornerRadius);
+    drawPanelIn (g, clear, area, stripCornerRadius);
     auto inner = area.reduced (18.0f * s, 0.0f);
 
     if (strip.message)
@@ -411,19 +445,27 @@ void DynamicsView::drawLoudnessTimeline (juce::Graphics& g, juce::Rectangle<floa
     timelineBaseScale = scale;
     timelineBaseLanguage = language;
     timelineLayer.paint (
-        g, area, changed, baseChanged, [&] (juce::Graphics& target) { drawTimelineFrame (target, area); },
-        [&] (juce::Graphics& target) { drawTimelinePanel (target, area, axes); });
+        g, area, changed, baseChanged,
+        [&] (juce::Graphics& target)
+        {
+            // The frame is drawn first into the just cleared image.
+            const ClearPixels clear{timelineLayer.getImage(), timelineLayer.getImageTransform(),
+                                    juce::RectangleList<int> (area.getSmallestIntegerContainer())};
+            drawTimelineFrame (target, &target != &g ? &clear : nullptr, area);
+        },
+        [&] (juce::Graphics& target) { drawTimelinePanel (target, area, axes, &target != &g); });
 
     drawTimelineReadout (g, axes);
 }
 
-void DynamicsView::drawTimelineFrame (juce::Graphics& g, juce::Rectangle<float> area)
+void DynamicsView::drawTimelineFrame (juce::Graphics& g, const ClearPixels* clear, juce::Rectangle<float> area)
 {
-    drawPlotPanelFrame (g, area, layoutTimelinePanel (area, scale).title, getUiText (language)[TextId::timelineTitle],
-                        scale);
+    drawPlotPanelFrame (g, clear, area, layoutTimelinePanel (area, scale).title,
+                        getUiText (language)[TextId::timelineTitle], scale);
 }
 
-void DynamicsView::drawTimelinePanel (juce::Graphics& g, juce::Rectangle<float> area, const TimelineScale& axes)
+void DynamicsView::drawTimelinePanel (juce::Graphics& g, juce::Rectangle<float> area, const TimelineScale& axes,
+                                      bool intoLayer)
 {
     const float s = scale;
     const auto& texts = getUiText (language);
@@ -470,10 +512,14 @@ void DynamicsView::drawTimelinePanel (juce::Graphics& g, juce::Rectangle<float> 
             g.fillPath (curves.referenceArea);
         }
 
-        const bool drawnAsBands =
-            curves.dense && bandImage.draw (g, plot,
-                                            {{showReference ? &curves.referenceBands : nullptr, referenceLineColour},
-                                             {showMix ? &curves.mixBands : nullptr, Palette::mixCyan}});
+        const std::initializer_list<TimelineBandImage::Layer> bandLayers{
+            {showReference ? &curves.referenceBands : nullptr, referenceLineColour},
+            {showMix ? &curves.mixBands : nullptr, Palette::mixCyan}};
+        // Into the cached layer's pixels straight, rather than through an image of their own
+        // that would be cleared and copied over most of the plot.
+        if (curves.dense && intoLayer)
+            bandImage.drawInto (timelineLayer.getImage(), timelineLayer.getImageTransform(), plot, bandLayers);
+        const bool drawnAsBands = curves.dense && (intoLayer || bandImage.draw (g, plot, bandLayers));
         if (! drawnAsBands)
         {
             if (showReference)
@@ -569,7 +615,7 @@ void DynamicsView::drawLoudnessDistribution (juce::Graphics& g, juce::Rectangle<
     const auto& texts = getUiText (language);
     const auto panel = layoutDistributionPanel (area, s);
     const auto& plot = panel.plot;
-    drawPlotPanelFrame (g, area, panel.title, texts[TextId::distributionTitle], s);
+    drawPlotPanelFrame (g, nullptr, area, panel.title, texts[TextId::distributionTitle], s);
 
     const auto* referenceHistogram = hasReference ? &refStats.histogram : nullptr;
     const DistributionScale axes{plot, distributionMaxShare (mixStats.histogram, referenceHistogram)};

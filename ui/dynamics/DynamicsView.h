@@ -2,6 +2,7 @@
 
 #include "analysis/DynamicsResult.h"
 #include "ui/style/CachedLayer.h"
+#include "ui/dynamics/ClearPixelsPanel.h"
 #include "ui/dynamics/DynamicsLayout.h"
 #include "ui/dynamics/DynamicsTimelineCache.h"
 #include "ui/dynamics/DynamicsVerdict.h"
@@ -63,19 +64,24 @@ private:
     CardTexts makeCardTexts (const MetricCard& card) const;
     StripTexts makeStripTexts() const;
 
-    void drawCardsAndStrip (juce::Graphics& g, const DynamicsLayout& layout, const std::array<MetricCard, 5>& cards,
-                            const std::array<CardTexts, 5>& texts, const StripTexts& strip);
-    void drawMetricCard (juce::Graphics& g, juce::Rectangle<float> area, const MetricCard& card,
-                         const CardTexts& texts);
+    // clear: where g draws over clear pixels of a cached layer (see drawPanelOverClearPixels);
+    // null when g draws straight onto the view.
+    void drawCardsAndStrip (juce::Graphics& g, const ClearPixels* clear, const DynamicsLayout& layout,
+                            const std::array<MetricCard, 5>& cards, const std::array<CardTexts, 5>& texts,
+                            const StripTexts& strip);
+    void drawMetricCard (juce::Graphics& g, const ClearPixels* clear, juce::Rectangle<float> area,
+                         const MetricCard& card, const CardTexts& texts);
     void drawMetricRow (juce::Graphics& g, juce::Rectangle<float>& inner, const juce::String& label,
                         juce::Colour colour, const juce::String& valueText, bool valid, const juce::String& unit);
-    void drawComparisonStrip (juce::Graphics& g, juce::Rectangle<float> area, const StripTexts& strip);
+    void drawComparisonStrip (juce::Graphics& g, const ClearPixels* clear, juce::Rectangle<float> area,
+                              const StripTexts& strip);
     void drawComparisonBar (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& label,
                             const juce::String& value, juce::Colour colour);
     void drawLoudnessTimeline (juce::Graphics& g, juce::Rectangle<float> area);
-    void drawTimelineFrame (juce::Graphics& g, juce::Rectangle<float> area);
-    // What the timeline panel shows over its frame, without the read-out.
-    void drawTimelinePanel (juce::Graphics& g, juce::Rectangle<float> area, const TimelineScale& axes);
+    void drawTimelineFrame (juce::Graphics& g, const ClearPixels* clear, juce::Rectangle<float> area);
+    // What the timeline panel shows over its frame, without the read-out; intoLayer when g
+    // draws into timelineLayer's image.
+    void drawTimelinePanel (juce::Graphics& g, juce::Rectangle<float> area, const TimelineScale& axes, bool intoLayer);
     void drawTimelineReadout (juce::Graphics& g, const TimelineScale& axes);
     void drawTimelineLegend (juce::Graphics& g, juce::Rectangle<float> area);
     // The cards row and the strip; given withBackdrop (their area in whole pixels), through an
@@ -140,8 +146,8 @@ private:
 
     std::function<void (juce::Graphics&)> paintBackdrop;
 
-    // With a backdrop: the cards image over what lies beneath it, drawn again when the cards
-    // change or the backdrop's place does.
+    // With a backdrop: the cards image over what lies beneath it, drawn again by the first
+    // paint after the cards changed or the backdrop's place did.
     CachedLayer cardsWithBackdrop{juce::Image::RGB};
     juce::Rectangle<int> backdropBounds;
 

@@ -4,13 +4,10 @@
 
 #include <cmath>
 
-bool TimelineBandImage::draw (juce::Graphics& g, juce::Rectangle<float> plot, std::initializer_list<Layer> layers)
+juce::Rectangle<int> TimelineBandImage::reachedPixels (juce::Rectangle<float> plot, std::initializer_list<Layer> layers,
+                                                       float pixelScale, float offsetX, float offsetY)
 {
-    if (! isWholePixelScale (g))
-        return false;
-    const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
-
-    // Only the rows the bands reach: the copy costs per pixel.
+    // Only the rows the bands reach: every pixel drawn costs a pass over it.
     float top = plot.getBottom(), bottom = plot.getY();
     for (const auto& layer : layers)
         if (layer.bands != nullptr)
@@ -20,23 +17,28 @@ bool TimelineBandImage::draw (juce::Graphics& g, juce::Rectangle<float> plot, st
                 bottom = juce::jmax (bottom, band.bottom);
             }
     const auto reached = plot.getIntersection ({plot.getX(), top, plot.getWidth(), bottom - top});
+    if (reached.isEmpty())
+        return {};
+    return (reached * pixelScale).translated (offsetX, offsetY).getSmallestIntegerContainer();
+}
 
-    devicePixels = (reached * pixelScale).getSmallestIntegerContainer();
-    if (reached.isEmpty() || devicePixels.isEmpty())
+bool TimelineBandImage::draw (juce::Graphics& g, juce::Rectangle<float> plot, std::initializer_list<Layer> layers)
+{
+    if (! isWholePixelScale (g))
+        return false;
+    const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+    const auto devicePixels = reachedPixels (plot, layers, pixelScale, 0.0f, 0.0f);
+    if (devicePixels.isEmpty())
         return true;
 
     if (image.isValid() && image.getBounds() == devicePixels.withZeroOrigin())
         image.clear (image.getBounds());
     else
         image = juce::Image (juce::Image::ARGB, devicePixels.getWidth(), devicePixels.getHeight(), true);
-    coverage.assign ((size_t) devicePixels.getHeight(), 0.0f);
 
-    {
-        juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
-        for (const auto& layer : layers)
-            if (layer.bands != nullptr)
-                drawLayer (pixels, *layer.bands, layer.colour, pixelScale);
-    }
+    drawLayers (image, {pixelScale, (float) -devicePixels.getX(), (float) -devicePixels.getY(), image.getBounds()},
+                layers);
 
     g.drawImageTransformed (
         image, juce::AffineTransform::translation ((float) devicePixels.getX(), (float) devicePixels.getY())
@@ -44,12 +46,42 @@ bool TimelineBandImage::draw (juce::Graphics& g, juce::Rectangle<float> plot, st
     return true;
 }
 
-void TimelineBandImage::drawLayer (juce::Image::BitmapData& pixels, const std::vector<TimelineBand>& bands,
-                                   juce::Colour colour, float pixelScale)
+void TimelineBandImage::drawInto (juce::Image& target, const juce::AffineTransform& viewToPixels,
+                                  juce::Rectangle<float> plot, std::initializer_list<Layer> layers)
 {
-    const int width = pixels.width, height = pixels.height;
-    const float originX = (float) devicePixels.getX(), originY = (float) devicePixels.getY();
+    const float pixelScale = viewToPixels.mat00;
+    const float offsetX = viewToPixels.mat02, offsetY = viewToPixels.mat12;
+    // Clipped as a context clipped to the plot's nearest whole pixels would be.
+    const auto clip = (plot.toNearestInt().toFloat() * pixelScale).translated (offsetX, offsetY).toNearestInt();
+    const auto region = reachedPixels (plot, layers, pixelScale, offsetX, offsetY)
+                            .getIntersection (clip)
+                            .getIntersection (target.getBounds());
+    if (! region.isEmpty())
+        drawLayers (target, {pixelScale, offsetX, offsetY, region}, layers);
+}
+
+void TimelineBandImage::drawLayers (juce::Image& target, const Placement& placement,
+                                    std::initializer_list<Layer> layers)
+{
+    coverage.assign ((size_t) placement.region.getHeight(), 0.0f);
+    juce::Image::BitmapData pixels (target, juce::Image::BitmapData::readWrite);
+    for (const auto& layer : layers)
+        if (layer.bands != nullptr)
+            drawLayer (pixels, placement, *layer.bands, layer.colour);
+}
+
+void TimelineBandImage::drawLayer (juce::Image::BitmapData& pixels, const Placement& placement,
+                                   const std::vector<TimelineBand>& bands, juce::Colour colour)
+{
+    const auto& region = placement.region;
+    const int width = region.getWidth(), height = region.getHeight();
+    const float pixelScale = placement.pixelScale;
+    // Coordinates relative to the region's corner.
+    const float originX = (float) region.getX() - placement.offsetX;
+    const float originY = (float) region.getY() - placement.offsetY;
     const auto premultiplied = colour.getPixelARGB();
+    // An opaque layer holds what lies beneath it in RGB pixels.
+    const bool opaqueTarget = pixels.pixelFormat == juce::Image::RGB;
 
     // Bands run left to right and do not overlap (each ends where the next begins), so a
     // column of pixels meets a short stretch of consecutive bands.
@@ -98,7 +130,11 @@ void TimelineBandImage::drawLayer (juce::Image::BitmapData& pixels, const std::v
 
             auto source = premultiplied;
             source.multiplyAlpha (alpha);
-            reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (column, row))->blend (source);
+            auto* pixel = pixels.getPixelPointer (region.getX() + column, region.getY() + row);
+            if (opaqueTarget)
+                reinterpret_cast<juce::PixelRGB*> (pixel)->blend (source);
+            else
+                reinterpret_cast<juce::PixelARGB*> (pixel)->blend (source);
         }
     }
 }
