@@ -13,11 +13,11 @@ namespace
 // Bytes read from the file at a time.
 constexpr int readBytes = 65536;
 
-// What one batch's transformed blocks may take: about 32 long blocks of a stereo file, so a
-// batch is about one chunk of the load, and a file of many channels and long blocks gets fewer
-// packets per batch instead of more memory.
-constexpr size_t batchBudgetBytes = 512 * 1024;
-constexpr int maxPacketsPerBatch = 32;
+// What one batch's transformed blocks may take: 16 long blocks of a stereo file (half a chunk
+// of the load, a few hundred hand-overs a minute of music), and a file of many channels and long
+// blocks gets fewer packets per batch instead of more memory.
+constexpr size_t batchBudgetBytes = 256 * 1024;
+constexpr int maxPacketsPerBatch = 16;
 constexpr int minPacketsPerBatch = 1;
 
 // libvorbisfile reads the file through these, as JUCE's reader has it do.
