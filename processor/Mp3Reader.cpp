@@ -1,4 +1,5 @@
 #include "processor/Mp3Reader.h"
+#include "processor/SequentialReads.h"
 
 #include <mpg123.h>
 
@@ -151,19 +152,12 @@ bool Mp3Reader::decodeNextFrame()
 bool Mp3Reader::readSamples (int* const* destChannels, int numDestChannels, int startOffsetInDestBuffer,
                              juce::int64 startSampleInFile, int numSamples)
 {
-    const auto clearFrom = [&] (int done)
-    {
-        for (int c = 0; c < numDestChannels; ++c)
-            if (destChannels[c] != nullptr)
-                std::memset (destChannels[c] + startOffsetInDestBuffer + done, 0,
-                             sizeof (float) * (size_t) (numSamples - done));
-    };
-
-    if (startSampleInFile != nextPosition)
-    {
-        clearFrom (0); // only front-to-back reading is supported
+    if (SequentialReads::refuseOutOfOrder (destChannels, numDestChannels, startOffsetInDestBuffer, numSamples,
+                                           startSampleInFile, nextPosition))
         return false;
-    }
+
+    const auto clearFrom = [&] (int done)
+    { SequentialReads::clearFrames (destChannels, numDestChannels, startOffsetInDestBuffer, done, numSamples); };
 
     const int channels = (int) numChannels;
     int done = 0;

@@ -1,5 +1,6 @@
 #include "processor/ReferenceSource.h"
 #include "processor/Mp3Reader.h"
+#include "processor/OggVorbisReader.h"
 
 #include "processor/DecodedSampleBound.h"
 #include "processor/PcmLayout.h"
@@ -286,7 +287,7 @@ std::unique_ptr<ReferenceSource> ReferenceSource::open (const juce::File& file, 
 
     source->kind = signature == Signature::wav || signature == Signature::aiff ? Kind::pcm : Kind::compressed;
 
-    if (! source->openReader (file, *format, signature == Signature::wav, whyRefused))
+    if (! source->openReader (file, *format, signature == Signature::wav, signature == Signature::ogg, whyRefused))
         return {};
 
     if (signature == Signature::flac)
@@ -313,7 +314,7 @@ bool ReferenceSource::readMp3Info (const juce::File& file)
     return mp3Info.valid;
 }
 
-bool ReferenceSource::openReader (const juce::File& file, juce::AudioFormat& format, bool isWav,
+bool ReferenceSource::openReader (const juce::File& file, juce::AudioFormat& format, bool isWav, bool isOgg,
                                   juce::String* whyRefused)
 {
     std::unique_ptr<juce::FileInputStream> stream;
@@ -329,10 +330,15 @@ bool ReferenceSource::openReader (const juce::File& file, juce::AudioFormat& for
     auto* raw = stream.get();
 
     // MP3 goes to libmpg123, which decodes it in about half the time JUCE's decoder takes, from
-    // the first of the frames that were confirmed to be MPEG audio.
+    // the first of the frames that were confirmed to be MPEG audio. Ogg Vorbis of one stream
+    // decodes on two threads to the samples JUCE's reader gives; chained streams and whatever
+    // libvorbisfile refuses go to JUCE's reader as before.
     if (mp3)
         reader = Mp3Reader::open (file, mp3Info.firstFrameOffset);
-    else
+    else if (isOgg)
+        reader = OggVorbisReader::open (file);
+
+    if (reader == nullptr && ! mp3)
         reader.reset (format.createReaderFor (stream.release(), true)); // deletes the stream on failure
 
     if (reader == nullptr || reader->numChannels < 1 || reader->numChannels > (unsigned int) maxChannels)

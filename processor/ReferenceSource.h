@@ -67,7 +67,8 @@ private:
     // chunk holds); startMp3AtItsMusic skips the encoder's and the decoder's delay and caps the reading at the tag's
     // frame count.
     bool readMp3Info (const juce::File& file);
-    bool openReader (const juce::File& file, juce::AudioFormat& format, bool isWav, juce::String* whyRefused);
+    bool openReader (const juce::File& file, juce::AudioFormat& format, bool isWav, bool isOgg,
+                     juce::String* whyRefused);
     void startMp3AtItsMusic();
 
     bool readMp3Blocks (float* const* channels, int numFrames, int& framesHeld);

@@ -83,6 +83,7 @@ TEST (BackgroundDecoder, ChunksEqualReadingInPlace)
     useFreshTemporaryFolder();
     juce::WavAudioFormat wav;
     juce::FlacAudioFormat flac;
+    juce::OggVorbisAudioFormat ogg;
     constexpr int chunkFrames = 4096;
 
     struct Case
@@ -103,6 +104,8 @@ TEST (BackgroundDecoder, ChunksEqualReadingInPlace)
         {"a mono file fills both channels",
          writeWithJuce (wav, "mono.wav", {TestSignals::whiteNoise (2 * chunkFrames + 3, 0.5, 23)}, 44100.0, 16),
          1 << 30},
+        {"an Ogg Vorbis file, whose reader decodes on a thread of its own too",
+         writeWithJuce (ogg, "threads.ogg", stereoNoise (7 * chunkFrames + 5), 44100.0, 16, 4), 1 << 30},
     };
 
     for (const auto& c : cases)
@@ -127,15 +130,20 @@ TEST (BackgroundDecoder, DestroyingBeforeTheEndStops)
 {
     useFreshTemporaryFolder();
     juce::WavAudioFormat wav;
-    const auto file = writeWithJuce (wav, "long.wav", stereoNoise (48000 * 20), 48000.0, 16);
+    juce::OggVorbisAudioFormat ogg;
+    const juce::File files[] = {
+        writeWithJuce (wav, "long.wav", stereoNoise (48000 * 20), 48000.0, 16),
+        writeWithJuce (ogg, "long.ogg", stereoNoise (48000 * 5), 48000.0, 16, 4), // a reader with a thread
+    };
 
-    for (int round = 0; round < 20; ++round)
+    for (int round = 0; round < 40; ++round)
     {
+        const auto& file = files[round % 2];
         auto source = ReferenceSource::open (file);
         {
             BackgroundDecoder decoder (*source, 1024, 1 << 30);
 
-            for (int i = 0; i < round % 4; ++i)
+            for (int i = 0; i < round / 2 % 4; ++i)
                 EXPECT_EQ (1024, decoder.next());
         }
 
