@@ -449,8 +449,8 @@ bool RefLoadJob::resampleChunk (LoadState& load, const float* left, const float*
     for (auto& output : load.resampled)
         output.clear();
 
-    load.resamplers[0].process (left, count, load.resampled[0]);
-    load.resamplers[1].process (right, count, load.resampled[1]);
+    PolyphaseResampler::processPair (load.resamplers[0], load.resamplers[1], left, right, count, load.resampled[0],
+                                     load.resampled[1]);
 
     const auto produced = (int) juce::jmin (load.resampled[0].size(), load.resampled[1].size());
     const int drop = juce::jmin (produced, load.resamplerLatencyToDrop);
