@@ -1,7 +1,6 @@
 #include "analysis/PolyphaseLanes.h"
 #include "analysis/VectorLanes.h"
 
-
 namespace PolyphaseLanes
 {
 namespace
@@ -74,8 +73,7 @@ AURELITH_WIDE_LANES void sumWide (const Batch& batch, float (&sums)[numChannels]
 #endif
 } // namespace
 
-template <size_t numChannels>
-void sum (const Batch& batch, float (&sums)[numChannels][laneCount], Width width) noexcept
+template <size_t numChannels> void sum (const Batch& batch, float (&sums)[numChannels][laneCount], Width width) noexcept
 {
     static_cast<void> (width); // only x86 offers a choice
 #if AURELITH_HAS_WIDE_LANES

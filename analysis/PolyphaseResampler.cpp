@@ -211,8 +211,11 @@ void PolyphaseResampler::processPair (PolyphaseResampler& left, PolyphaseResampl
 
 bool PolyphaseResampler::isInStepWith (const PolyphaseResampler& other) const noexcept
 {
-    return upFactor == other.upFactor && downFactor == other.downFactor && historyStart == other.historyStart &&
-           history.size() == other.history.size() && outputCount == other.outputCount && taps == other.taps;
+    // The design depends on L and M alone (the cutoff is a fixed share of the lower Nyquist
+    // frequency, which scales with the rates), so equal factors mean equal taps and batches.
+    return ! taps.empty() && ! other.taps.empty() && upFactor == other.upFactor && downFactor == other.downFactor &&
+           historyStart == other.historyStart && history.size() == other.history.size() &&
+           outputCount == other.outputCount;
 }
 
 template <size_t numChannels>

@@ -38,8 +38,8 @@ constexpr size_t wideBytes = 32;
 template <size_t bytes> typename Of<bytes>::Floats load (const float* source) noexcept = delete;
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-    #define AURELITH_HAS_WIDE_LANES 1
-    #define AURELITH_WIDE_LANES __attribute__ ((target ("avx")))
+#define AURELITH_HAS_WIDE_LANES 1
+#define AURELITH_WIDE_LANES __attribute__ ((target ("avx")))
 
 // True where the processor and the system run AVX; checked once. Any thread.
 inline bool hasWideLanes() noexcept
@@ -53,7 +53,7 @@ inline bool hasWideLanes() noexcept
     return wide;
 }
 #else
-    #define AURELITH_HAS_WIDE_LANES 0
+#define AURELITH_HAS_WIDE_LANES 0
 
 inline bool hasWideLanes() noexcept
 {

@@ -15,8 +15,7 @@ namespace
 constexpr int laneCount = PolyphaseLanes::laneCount;
 
 // The sums written out one lane at a time, in row order: what every vector width must give.
-template <size_t numChannels>
-void plainSums (const PolyphaseLanes::Batch& batch, float (&sums)[numChannels][laneCount])
+template <size_t numChannels> void plainSums (const PolyphaseLanes::Batch& batch, float (&sums)[numChannels][laneCount])
 {
     for (size_t c = 0; c < numChannels; ++c)
     {
@@ -30,8 +29,7 @@ void plainSums (const PolyphaseLanes::Batch& batch, float (&sums)[numChannels][l
 
                 if (i >= batch.fullRows)
                 {
-                    const auto bits =
-                        BitExact::bitsOf (product) | batch.signs[(i - batch.fullRows) * laneCount + lane];
+                    const auto bits = BitExact::bitsOf (product) | batch.signs[(i - batch.fullRows) * laneCount + lane];
                     std::memcpy (&product, &bits, sizeof (product));
                 }
 
