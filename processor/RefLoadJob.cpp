@@ -335,8 +335,12 @@ bool RefLoadJob::closeDecodedFile (LoadState& load, juce::String& errorText)
 {
     // A full disk shows in the writes, in the last flush, or only in a file shorter than what
     // was written: any of them fails the load instead of leaving a track that plays silence.
+    // The writer's flush hands every byte to the system (rewriting the header moves the stream,
+    // which writes out its buffer), so the stream's status then holds any failed write. The
+    // stream's own flush would also force the file onto the disk, which a private file deleted
+    // with the track does not need, and which for a long reference costs more than a tenth of a
+    // second of the load on a fast disk and seconds on a slow one.
     load.writer->flush();
-    load.fileStream->flush();
     const bool streamOk = load.fileStream->getStatus().wasOk();
     load.writer.reset(); // completes the WAV header and closes the file
     load.fileStream = nullptr;
