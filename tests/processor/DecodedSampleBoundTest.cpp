@@ -7,8 +7,9 @@
 #include <vector>
 
 // Every decoded chunk passes this check: samples that are not finite become 0, and a finite
-// sample beyond the bound refuses the file. The quick pass over a clean channel must not change
-// what the sample-by-sample rule decides or leaves in the buffer.
+// sample beyond the bound refuses the file. The quick pass over a clean channel (four samples at
+// a time, then the rest one by one) must not change what the sample-by-sample rule decides or
+// leaves in the buffer, wherever the bad sample sits.
 TEST (DecodedSampleBoundTest, CleansNonFiniteSamplesAndRefusesOnesBeyondTheBound)
 {
     constexpr float inf = std::numeric_limits<float>::infinity();
@@ -42,6 +43,18 @@ TEST (DecodedSampleBoundTest, CleansNonFiniteSamplesAndRefusesOnesBeyondTheBound
         {"beyond the bound", music, {0.5f, 8.001f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}, false, {}, {}},
         {"below the negative bound after a NaN", {nan, 0.0f, -9.0f}, {0.0f, 0.0f, 0.0f}, false, {}, {}},
         {"the largest float", {std::numeric_limits<float>::max()}, {0.0f}, false, {}, {}},
+        {"beyond the bound in the ninth sample",
+         music,
+         {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, -8.5f},
+         false,
+         {},
+         {}},
+        {"a NaN in the ninth sample",
+         music,
+         {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, nan},
+         true,
+         music,
+         {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.0f}},
     };
 
     for (const auto& c : cases)
