@@ -35,29 +35,15 @@ template <> struct Of<32>
 constexpr size_t narrowBytes = 16;
 constexpr size_t wideBytes = 32;
 
-template <size_t bytes> typename Of<bytes>::Floats load (const float* source) noexcept = delete;
-
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define AURELITH_HAS_WIDE_LANES 1
 #define AURELITH_WIDE_LANES __attribute__ ((target ("avx")))
-
-// True where the processor and the system run AVX; checked once. Any thread.
-inline bool hasWideLanes() noexcept
-{
-    static const bool wide = []
-    {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports ("avx") != 0;
-    }();
-
-    return wide;
-}
 #else
 #define AURELITH_HAS_WIDE_LANES 0
-
-inline bool hasWideLanes() noexcept
-{
-    return false;
-}
 #endif
+
+// True where the processor and the system run AVX; checked once, while the library loads, so
+// that asking takes no lock (the audio thread asks). Asked before that, it says false, and the
+// four-lane loops give the same results. Any thread.
+bool hasWideLanes() noexcept;
 } // namespace VectorLanes

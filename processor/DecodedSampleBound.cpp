@@ -22,9 +22,9 @@ bool allWithinBound (const float* samples, int numSamples) noexcept
 
     for (; i + width <= numSamples; i += width)
     {
-        const auto x =
-            (Lanes::Floats) ((Lanes::Bits) * reinterpret_cast<const Lanes::LooseFloats*> (samples + i) & magnitude);
-        within &= (Lanes::Bits) (x <= bound);
+        const Lanes::Floats x = *reinterpret_cast<const Lanes::LooseFloats*> (samples + i);
+        const auto size = (Lanes::Floats) ((Lanes::Bits) x & magnitude);
+        within &= (Lanes::Bits) (size <= bound);
     }
 
     bool all = true;

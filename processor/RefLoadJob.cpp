@@ -338,8 +338,8 @@ bool RefLoadJob::closeDecodedFile (LoadState& load, juce::String& errorText)
     // The writer's flush hands every byte to the system (rewriting the header moves the stream,
     // which writes out its buffer), so the stream's status then holds any failed write. The
     // stream's own flush would also force the file onto the disk, which a private file deleted
-    // with the track does not need, and which for a long reference costs more than a tenth of a
-    // second of the load on a fast disk and seconds on a slow one.
+    // with the track does not need, and which costs a long reference's load a noticeable wait
+    // (about 70 ms for ten minutes on a fast disk, seconds on a slow one).
     load.writer->flush();
     const bool streamOk = load.fileStream->getStatus().wasOk();
     load.writer.reset(); // completes the WAV header and closes the file
