@@ -1,5 +1,7 @@
 #pragma once
 
+#include "analysis/VectorLanes.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -22,11 +24,7 @@ struct Batch
     const float* newest[maxChannels]; // each channel's newest input of the batch
 };
 
-enum class Width
-{
-    widest, // the widest vectors this processor runs
-    narrow, // four lanes, which every target has (what the widest path must equal)
-};
+using Width = VectorLanes::Width;
 
 // sums[c][l] = the float sum, from +0, of lane l's products over the rows in order: row i adds
 // newest[c][-i] * taps[i][l], with the sign bit of that product set in the rows from fullRows on

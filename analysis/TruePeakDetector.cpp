@@ -120,19 +120,19 @@ float TruePeakDetector::processSample (float x) noexcept
     return peak;
 }
 
-float TruePeakDetector::process (const float* samples, int numSamples, float peak) noexcept
+float TruePeakDetector::process (const float* samples, int numSamples, float peak, VectorLanes::Width width) noexcept
 {
     // Blocks of consecutive samples behind their eleven older ones, so that a vector of lanes
     // reads its samples t steps back in one load; the samples that do not fill a vector go
     // through processSample.
-    const bool wide = AURELITH_HAS_WIDE_LANES && VectorLanes::hasWideLanes();
-    const int width = (int) ((wide ? VectorLanes::wideBytes : VectorLanes::narrowBytes) / sizeof (float));
+    const bool wide = AURELITH_HAS_WIDE_LANES && width == VectorLanes::Width::widest && VectorLanes::hasWideLanes();
+    const int lanes = (int) ((wide ? VectorLanes::wideBytes : VectorLanes::narrowBytes) / sizeof (float));
     float window[olderSamples + blockSamples];
     int done = 0;
 
-    while (numSamples - done >= width)
+    while (numSamples - done >= lanes)
     {
-        const int count = std::min (blockSamples, (numSamples - done) / width * width);
+        const int count = std::min (blockSamples, (numSamples - done) / lanes * lanes);
 
         // The eleven newest samples so far, oldest first.
         std::copy (history + writeIndex + 1, history + writeIndex + tapsPerPhase, window);

@@ -35,6 +35,12 @@ template <> struct Of<32>
 constexpr size_t narrowBytes = 16;
 constexpr size_t wideBytes = 32;
 
+enum class Width
+{
+    widest, // the widest vectors this processor runs
+    narrow, // four lanes, which every target has (what the widest must equal)
+};
+
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define AURELITH_HAS_WIDE_LANES 1
 #define AURELITH_WIDE_LANES __attribute__ ((target ("avx")))
