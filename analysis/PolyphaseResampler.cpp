@@ -1,5 +1,6 @@
 #include "analysis/PolyphaseResampler.h"
 #include "analysis/BesselI0.h"
+#include "analysis/PolyphaseLanes.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -18,6 +19,8 @@ constexpr double largestRate = 1.0e15;
 // A cycle shorter than this many batches is repeated until it fills whole batches, so that its
 // last batch does not leave most lanes idle.
 constexpr int minBatchesPerCycle = 8;
+
+static_assert (PolyphaseLanes::laneCount == 16 && PolyphaseLanes::maxChannels == 2, "the batches fit the lane sums");
 
 int64_t newestInputOf (int64_t output, int up, int down)
 {
@@ -183,20 +186,69 @@ void PolyphaseResampler::buildLaneBatches()
 
 void PolyphaseResampler::process (const float* input, int numSamples, std::vector<float>& output)
 {
-    if (taps.empty() || input == nullptr || numSamples <= 0)
+    PolyphaseResampler* const channels[] = {this};
+    const float* const inputs[] = {input};
+    std::vector<float>* const outputs[] = {&output};
+    processChannels<1> (channels, inputs, numSamples, outputs);
+}
+
+void PolyphaseResampler::processPair (PolyphaseResampler& left, PolyphaseResampler& right, const float* leftInput,
+                                      const float* rightInput, int numSamples, std::vector<float>& leftOutput,
+                                      std::vector<float>& rightOutput)
+{
+    if (! left.isInStepWith (right) || leftInput == nullptr || rightInput == nullptr)
+    {
+        left.process (leftInput, numSamples, leftOutput);
+        right.process (rightInput, numSamples, rightOutput);
+        return;
+    }
+
+    PolyphaseResampler* const channels[] = {&left, &right};
+    const float* const inputs[] = {leftInput, rightInput};
+    std::vector<float>* const outputs[] = {&leftOutput, &rightOutput};
+    processChannels<2> (channels, inputs, numSamples, outputs);
+}
+
+bool PolyphaseResampler::isInStepWith (const PolyphaseResampler& other) const noexcept
+{
+    // The design depends on L and M alone (the cutoff is a fixed share of the lower Nyquist
+    // frequency, which scales with the rates), so equal factors mean equal taps and batches.
+    return ! taps.empty() && ! other.taps.empty() && upFactor == other.upFactor && downFactor == other.downFactor &&
+           historyStart == other.historyStart && history.size() == other.history.size() &&
+           outputCount == other.outputCount;
+}
+
+template <size_t numChannels>
+void PolyphaseResampler::processChannels (PolyphaseResampler* const* channels, const float* const* inputs,
+                                          int numSamples, std::vector<float>* const* outputs)
+{
+    auto& first = *channels[0];
+
+    if (first.taps.empty() || inputs[0] == nullptr || numSamples <= 0)
         return;
 
-    history.insert (history.end(), input, input + numSamples);
+    for (size_t c = 0; c < numChannels; ++c)
+        channels[c]->history.insert (channels[c]->history.end(), inputs[c], inputs[c] + numSamples);
 
-    const int64_t up = upFactor;
-    const int64_t down = downFactor;
-    const int64_t available = historyStart + (int64_t) history.size();
+    const int64_t up = first.upFactor;
+    const int64_t down = first.downFactor;
+    const int64_t historyStart = first.historyStart;
+    const int64_t available = historyStart + (int64_t) first.history.size();
+    const auto& laneBatches = first.laneBatches;
+    const int64_t cycleOutputs = first.cycleOutputs;
+    int64_t outputCount = first.outputCount;
 
     // Output k is computable once its newest input k * M / L has arrived.
     const int64_t computable = (available * up + down - 1) / down;
-    const size_t firstNew = output.size();
-    output.resize (firstNew + (size_t) (computable - outputCount));
-    float* out = output.data() + firstNew;
+    float* out[numChannels];
+
+    for (size_t c = 0; c < numChannels; ++c)
+    {
+        auto& output = *outputs[c];
+        const size_t firstNew = output.size();
+        output.resize (firstNew + (size_t) (computable - outputCount));
+        out[c] = output.data() + firstNew;
+    }
 
     while (outputCount < computable)
     {
@@ -209,29 +261,40 @@ void PolyphaseResampler::process (const float* input, int numSamples, std::vecto
             outputCount % cycleOutputs % laneCount == 0)
         {
             const auto& batch = laneBatches[(size_t) (outputCount % cycleOutputs / laneCount)];
-            const int64_t batchNewest = outputCount / cycleOutputs * cycleInputs + batch.newestInput;
+            const int64_t batchNewest = outputCount / cycleOutputs * first.cycleInputs + batch.newestInput;
 
             if (batchNewest < available)
             {
-                computeBatch (batch, batchNewest, out);
-                out += batch.numLanes;
+                computeBatch<numChannels> (channels, batch, batchNewest, out);
+
+                for (auto& o : out)
+                    o += batch.numLanes;
+
                 outputCount += batch.numLanes;
                 continue;
             }
         }
 
-        *out++ = computeOutput (newest, (int) (position % up));
+        for (size_t c = 0; c < numChannels; ++c)
+            *out[c]++ = channels[c]->computeOutput (newest, (int) (position % up));
+
         ++outputCount;
     }
 
     // Keep the window of the next output onwards; whatever came before it is never read again.
     const int64_t needed = outputCount * down / up - (tapsPerPhase - 1);
 
-    if (needed > historyStart)
+    for (size_t c = 0; c < numChannels; ++c)
     {
-        const auto removed = std::min (needed - historyStart, (int64_t) history.size());
-        history.erase (history.begin(), history.begin() + (std::ptrdiff_t) removed);
-        historyStart += removed;
+        auto& channel = *channels[c];
+        channel.outputCount = outputCount;
+
+        if (needed > historyStart)
+        {
+            const auto removed = std::min (needed - historyStart, (int64_t) channel.history.size());
+            channel.history.erase (channel.history.begin(), channel.history.begin() + (std::ptrdiff_t) removed);
+            channel.historyStart += removed;
+        }
     }
 }
 
@@ -258,51 +321,32 @@ float PolyphaseResampler::computeOutput (int64_t newestInput, int phase) const n
 // - rows after its end have the product's sign bit set, and adding -0 changes no sum at all;
 // - x * 0 is NaN when x is infinite or NaN. A lane that meets one there ends as NaN (a NaN never
 //   turns back into a number) and is recomputed plainly.
-void PolyphaseResampler::computeBatch (const LaneBatch& batch, int64_t newestInput, float* out) const noexcept
+template <size_t numChannels>
+void PolyphaseResampler::computeBatch (const PolyphaseResampler* const* channels, const LaneBatch& batch,
+                                       int64_t newestInput, float* const* out) noexcept
 {
-#if JUCE_USE_SIMD
-    using SignVector = juce::dsp::SIMDRegister<uint32_t>;
-    constexpr size_t numVectors = laneCount / laneVectorWidth;
-    const float* newest = history.data() + (newestInput - historyStart);
-    const float* row = laneTaps.data() + laneTapsStart + batch.tapOffset;
-    const uint32_t* signs = laneSigns.data() + laneSignsStart + batch.signOffset;
+    const auto& design = *channels[0];
+    PolyphaseLanes::Batch lanes;
+    lanes.taps = design.laneTaps.data() + design.laneTapsStart + batch.tapOffset;
+    lanes.signs = design.laneSigns.data() + design.laneSignsStart + batch.signOffset;
+    lanes.rows = tapsPerPhase + batch.leadRows;
+    lanes.fullRows = tapsPerPhase;
 
-    LaneVector vectorSums[numVectors];
+    for (size_t c = 0; c < numChannels; ++c)
+        lanes.newest[c] = channels[c]->history.data() + (newestInput - channels[c]->historyStart);
 
-    for (auto& sum : vectorSums)
-        sum = LaneVector::expand (0.0f);
+    float sums[numChannels][laneCount];
+    PolyphaseLanes::sum<numChannels> (lanes, sums);
 
-    int i = 0;
-
-    for (; i < tapsPerPhase; ++i, row += laneCount)
+    for (size_t c = 0; c < numChannels; ++c)
     {
-        const auto x = LaneVector::expand (newest[-i]);
-
-        for (size_t v = 0; v < numVectors; ++v)
-            vectorSums[v] = vectorSums[v] + x * LaneVector::fromRawArray (row + v * laneVectorWidth);
+        for (int lane = 0; lane < batch.numLanes; ++lane)
+        {
+            const float sum = sums[c][lane];
+            const int start = batch.laneStart[(size_t) lane];
+            out[c][lane] = std::isnan (sum)
+                               ? channels[c]->computeOutput (newestInput - start, batch.lanePhase[(size_t) lane])
+                               : sum;
+        }
     }
-
-    for (; i < tapsPerPhase + batch.leadRows; ++i, row += laneCount, signs += laneCount)
-    {
-        const auto x = LaneVector::expand (newest[-i]);
-
-        for (size_t v = 0; v < numVectors; ++v)
-            vectorSums[v] = vectorSums[v] + ((x * LaneVector::fromRawArray (row + v * laneVectorWidth)) |
-                                             SignVector::fromRawArray (signs + v * laneVectorWidth));
-    }
-
-    alignas (LaneVector::SIMDRegisterSize) float sums[laneCount];
-
-    for (size_t v = 0; v < numVectors; ++v)
-        vectorSums[v].copyToRawArray (sums + v * laneVectorWidth);
-
-    for (int lane = 0; lane < batch.numLanes; ++lane)
-    {
-        const float sum = sums[lane];
-        const int start = batch.laneStart[(size_t) lane];
-        out[lane] = std::isnan (sum) ? computeOutput (newestInput - start, batch.lanePhase[(size_t) lane]) : sum;
-    }
-#else
-    juce::ignoreUnused (batch, newestInput, out); // never built without vector registers
-#endif
 }

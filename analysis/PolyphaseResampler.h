@@ -43,6 +43,14 @@ public:
     // owner's thread.
     void process (const float* input, int numSamples, std::vector<float>& output);
 
+    // The same as left.process (leftInput, ...) then right.process (rightInput, ...), bit for bit,
+    // but when both were set up for the same rates and have taken the same number of inputs, the
+    // two channels run through one pass over the taps side by side, which costs less than two.
+    // Allocates as process does; the owner's thread.
+    static void processPair (PolyphaseResampler& left, PolyphaseResampler& right, const float* leftInput,
+                             const float* rightInput, int numSamples, std::vector<float>& leftOutput,
+                             std::vector<float>& rightOutput);
+
     // Modified Bessel function of the first kind, order 0, from the first 30
     // terms of its power series. Pure; any thread.
     static double besselI0 (double x) noexcept;
@@ -79,8 +87,18 @@ private:
 
     void designFilter (int64_t sourceRate, int64_t targetRate, int up, int down);
     void buildLaneBatches();
+    bool isInStepWith (const PolyphaseResampler& other) const noexcept;
     float computeOutput (int64_t newestInput, int phase) const noexcept;
-    void computeBatch (const LaneBatch& batch, int64_t newestInput, float* out) const noexcept;
+
+    // process for numChannels resamplers in step: every decision depends only on the shared
+    // design and position, so the channels take the same path and only the sums differ.
+    template <size_t numChannels>
+    static void processChannels (PolyphaseResampler* const* channels, const float* const* inputs, int numSamples,
+                                 std::vector<float>* const* outputs);
+
+    template <size_t numChannels>
+    static void computeBatch (const PolyphaseResampler* const* channels, const LaneBatch& batch, int64_t newestInput,
+                              float* const* out) noexcept;
 
     int upFactor = 1;           // L = target rate / gcd
     int downFactor = 1;         // M = source rate / gcd

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "analysis/VectorLanes.h"
+
 // Estimates the inter-sample peak of one channel by four-times oversampling.
 // Every input sample yields four interpolated values, at 1/8, 3/8, 5/8 and 7/8
 // of the interval between the samples 6 and 5 steps back; the input samples
@@ -22,8 +24,10 @@ public:
 
     // Pushes numSamples samples and returns the largest of peak and every value processSample
     // would have returned for them: the same sums in the same order, so bit for bit the same
-    // result. No allocation; the owner's thread (audio-thread safe).
-    float process (const float* samples, int numSamples, float peak) noexcept;
+    // result, with consecutive samples side by side in vector lanes of the given width. No
+    // allocation; the owner's thread (audio-thread safe).
+    float process (const float* samples, int numSamples, float peak,
+                   VectorLanes::Width width = VectorLanes::Width::widest) noexcept;
 
     // Clears the history; the taps stay. No allocation; the owner's thread.
     void reset() noexcept;
@@ -31,10 +35,6 @@ public:
     // Phase-major: taps[p * tapsPerPhase + t] is tap t of phase p. Each phase
     // sums to 1, so every phase passes 0 Hz at unity gain.
     float taps[numTaps];
-
-    // The same taps lane-major: laneTaps[t * numPhases + p] is tap t of phase p, so that one
-    // SIMD register holds tap t of all four phases and the four sums advance together.
-    alignas (16) float laneTaps[numTaps];
 
     // The last 12 samples, each stored at j and j + 12, so that the 12 newest
     // samples are always contiguous ending at writeIndex + 12.

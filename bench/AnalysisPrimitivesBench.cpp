@@ -114,9 +114,33 @@ void BM_TruePeakDetectorProcessSample (benchmark::State& state)
 
     setPerChannelSampleCounter (state);
 }
+
+// The block path the dynamics analyser runs: each channel's samples a block at a time.
+void BM_TruePeakDetectorProcessBlock (benchmark::State& state)
+{
+    const auto& signal = noise();
+    TruePeakDetector detectors[numChannels];
+
+    for (auto _ : state)
+    {
+        float peak = 0.0f;
+
+        for (int start = 0; start < bufferFrames; start += blockSize)
+        {
+            const int count = std::min (blockSize, bufferFrames - start);
+            peak = detectors[1].process (signal.right.data() + start, count, peak);
+            peak = detectors[0].process (signal.left.data() + start, count, peak);
+        }
+
+        benchmark::DoNotOptimize (peak);
+    }
+
+    setPerChannelSampleCounter (state);
+}
 } // namespace
 
 BENCHMARK (BM_BaselineSumOfSquares)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_SpectrumAnalyserProcess)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_TruePeakDetectorProcessSample)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_TruePeakDetectorProcessBlock)->Unit (benchmark::kMillisecond);
 } // namespace analysisPrimitivesBench

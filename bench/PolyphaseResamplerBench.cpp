@@ -43,23 +43,35 @@ int64_t outputsFor (int64_t inputs, int up, int down)
     return (inputs * up + down - 1) / down;
 }
 
-// Feeds numFrames frames of the looped signal through the resampler in loader-sized chunks
-// and returns how many outputs came out.
-int64_t resampleFrames (PolyphaseResampler& resampler, int64_t numFrames, std::vector<float>& output)
+// Calls feed (chunk pointer, count) for numFrames frames of the looped signal in loader-sized
+// chunks.
+template <typename Feed> void forEachChunk (int64_t numFrames, Feed&& feed)
 {
     const auto& signal = benchSignal();
-    int64_t produced = 0;
 
     for (int64_t done = 0; done < numFrames;)
     {
         const auto offset = (int) (done % signalFrames);
         const auto chunk = (int) std::min<int64_t> ({(int64_t) chunkFrames, numFrames - done, signalFrames - offset});
-        resampler.process (signal.data() + offset, chunk, output);
-        produced += (int64_t) output.size();
-        benchmark::DoNotOptimize (output.data());
-        output.clear();
+        feed (signal.data() + offset, chunk);
         done += chunk;
     }
+}
+
+// Feeds numFrames frames of the looped signal through the resampler in loader-sized chunks
+// and returns how many outputs came out.
+int64_t resampleFrames (PolyphaseResampler& resampler, int64_t numFrames, std::vector<float>& output)
+{
+    int64_t produced = 0;
+
+    forEachChunk (numFrames,
+                  [&] (const float* chunk, int count)
+                  {
+                      resampler.process (chunk, count, output);
+                      produced += (int64_t) output.size();
+                      benchmark::DoNotOptimize (output.data());
+                      output.clear();
+                  });
 
     return produced;
 }
@@ -140,6 +152,38 @@ void BM_PolyphaseResampler (benchmark::State& state)
     reportOutputs (state, produced);
 }
 
+// Ten minutes of stereo at 44.1 kHz brought to 48 kHz, setup included, as one load does it: both
+// channels side by side through processPair.
+void BM_TenMinutesStereo_PolyphaseResamplerPair (benchmark::State& state)
+{
+    const auto frames = (int64_t) (tenMinutesSeconds * 44100);
+    PolyphaseResampler left, right;
+    std::vector<float> leftOutput, rightOutput;
+    leftOutput.reserve (2 * chunkFrames);
+    rightOutput.reserve (2 * chunkFrames);
+    int64_t produced = 0;
+
+    for (auto _ : state)
+    {
+        left.setup (44100, 48000);
+        right.setup (44100, 48000);
+        produced = 0;
+
+        forEachChunk (frames,
+                      [&] (const float* chunk, int count)
+                      {
+                          PolyphaseResampler::processPair (left, right, chunk, chunk, count, leftOutput, rightOutput);
+                          produced += (int64_t) (leftOutput.size() + rightOutput.size());
+                          benchmark::DoNotOptimize (leftOutput.data());
+                          benchmark::DoNotOptimize (rightOutput.data());
+                          leftOutput.clear();
+                          rightOutput.clear();
+                      });
+    }
+
+    reportOutputs (state, produced);
+}
+
 // Ten minutes of stereo at 44.1 kHz brought to 48 kHz, setup included, as one load does it.
 void BM_TenMinutesStereo_Baseline_Fir96DotProduct (benchmark::State& state)
 {
@@ -192,4 +236,5 @@ BENCHMARK (BM_PolyphaseResampler)
     ->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_TenMinutesStereo_Baseline_Fir96DotProduct)->Unit (benchmark::kSecond)->Iterations (2);
 BENCHMARK (BM_TenMinutesStereo_PolyphaseResampler)->Unit (benchmark::kSecond)->Iterations (3);
+BENCHMARK (BM_TenMinutesStereo_PolyphaseResamplerPair)->Unit (benchmark::kSecond)->Iterations (3);
 } // namespace polyphaseResamplerBench

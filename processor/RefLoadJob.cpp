@@ -335,8 +335,12 @@ bool RefLoadJob::closeDecodedFile (LoadState& load, juce::String& errorText)
 {
     // A full disk shows in the writes, in the last flush, or only in a file shorter than what
     // was written: any of them fails the load instead of leaving a track that plays silence.
+    // The writer's flush hands every byte to the system (rewriting the header moves the stream,
+    // which writes out its buffer), so the stream's status then holds any failed write. The
+    // stream's own flush would also force the file onto the disk, which a private file deleted
+    // with the track does not need, and which costs a long reference's load a noticeable wait
+    // (about 70 ms for ten minutes on a fast disk, seconds on a slow one).
     load.writer->flush();
-    load.fileStream->flush();
     const bool streamOk = load.fileStream->getStatus().wasOk();
     load.writer.reset(); // completes the WAV header and closes the file
     load.fileStream = nullptr;
@@ -449,8 +453,8 @@ bool RefLoadJob::resampleChunk (LoadState& load, const float* left, const float*
     for (auto& output : load.resampled)
         output.clear();
 
-    load.resamplers[0].process (left, count, load.resampled[0]);
-    load.resamplers[1].process (right, count, load.resampled[1]);
+    PolyphaseResampler::processPair (load.resamplers[0], load.resamplers[1], left, right, count, load.resampled[0],
+                                     load.resampled[1]);
 
     const auto produced = (int) juce::jmin (load.resampled[0].size(), load.resampled[1].size());
     const int drop = juce::jmin (produced, load.resamplerLatencyToDrop);

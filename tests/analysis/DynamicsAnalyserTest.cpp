@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -463,4 +465,79 @@ TEST (DynamicsAnalyser, InterpolatedPercentile)
     EXPECT_EQ (DynamicsAnalyser::interpolatedPercentile (four, 2.0), 4.0);
     EXPECT_EQ (DynamicsAnalyser::interpolatedPercentile (four, std::numeric_limits<double>::quiet_NaN()), 1.0);
     EXPECT_TRUE (std::isnan (DynamicsAnalyser::interpolatedPercentile ({}, 0.5)));
+}
+
+// The true-peak detectors run a vector's width of samples at a time and frame by frame only for
+// what is left over. Fed one frame a call the analyser takes only the frame-by-frame steps; any
+// other split must end in the same state to the bit: sums, peaks, filter states, short-term
+// values and the detectors' histories, with signed zeros, denormals, samples far beyond full
+// scale and a NaN in the signal.
+TEST (DynamicsAnalyser, AnySplitMeasuresExactlyWhatFrameByFrameMeasures)
+{
+    constexpr int frames = 48000 * 4 + 123;
+    auto left = TestSignals::whiteNoise (frames, 0.5, 11);
+    auto right = TestSignals::whiteNoise (frames, 0.5, 12);
+    left[1000] = -0.0f;
+    right[1001] = std::numeric_limits<float>::denorm_min();
+    left[70000] = 1.0e20f;
+    right[90000] = -3.0e30f;
+
+    auto withNaN = right;
+    withNaN[150000] = std::numeric_limits<float>::quiet_NaN();
+
+    const auto bits = [] (auto value)
+    {
+        uint64_t b = 0;
+        std::memcpy (&b, &value, sizeof (value));
+        return b;
+    };
+
+    for (const auto* rightSignal : {&right, &withNaN})
+    {
+        DynamicsAnalyser byFrame;
+        prepared (byFrame, 48000.0);
+
+        for (int i = 0; i < frames; ++i)
+            byFrame.process (left.data() + i, rightSignal->data() + i, 1);
+
+        for (const int chunk : {7, 8, 13, 256, 4800, 32768})
+        {
+            SCOPED_TRACE (chunk);
+            DynamicsAnalyser byChunk;
+            prepared (byChunk, 48000.0);
+
+            for (int start = 0; start < frames; start += chunk)
+                byChunk.process (left.data() + start, rightSignal->data() + start, std::min (chunk, frames - start));
+
+            EXPECT_EQ (bits (byChunk.truePeak), bits (byFrame.truePeak));
+            EXPECT_EQ (bits (byChunk.samplePeak), bits (byFrame.samplePeak));
+            EXPECT_EQ (bits (byChunk.blockWeightedSum), bits (byFrame.blockWeightedSum));
+            EXPECT_EQ (bits (byChunk.blockPlainSum), bits (byFrame.blockPlainSum));
+            EXPECT_EQ (bits (byChunk.position), bits (byFrame.position));
+            EXPECT_EQ (byChunk.gatedSamples, byFrame.gatedSamples);
+            EXPECT_EQ (bits (byChunk.gatedEnergy), bits (byFrame.gatedEnergy));
+
+            for (int c = 0; c < 2; ++c)
+            {
+                const auto& a = byChunk.filters[c];
+                const auto& b = byFrame.filters[c];
+
+                for (const auto& [x, y] : {std::pair{a.shelf.z1, b.shelf.z1},
+                                           {a.shelf.z2, b.shelf.z2},
+                                           {a.highPass.z1, b.highPass.z1},
+                                           {a.highPass.z2, b.highPass.z2}})
+                    EXPECT_EQ (bits (x), bits (y));
+
+                EXPECT_EQ (byChunk.truePeakDetectors[c].writeIndex, byFrame.truePeakDetectors[c].writeIndex);
+                EXPECT_EQ (std::memcmp (byChunk.truePeakDetectors[c].history, byFrame.truePeakDetectors[c].history,
+                                        sizeof (byFrame.truePeakDetectors[c].history)),
+                           0);
+            }
+
+            ASSERT_EQ (byChunk.shortTermValues.size(), byFrame.shortTermValues.size());
+            EXPECT_EQ (std::memcmp (byChunk.shortTermValues.data(), byFrame.shortTermValues.data(),
+                                    byFrame.shortTermValues.size() * sizeof (double)),
+                       0);
+        }
+    }
 }

@@ -477,6 +477,61 @@ TEST (PolyphaseResamplerTest, AnySplitGivesTheReferenceOutputBitForBit)
     }
 }
 
+// Two channels through processPair must come out exactly as through two resamplers of their
+// own, for any split: side by side while the two are in step, and one after the other when they
+// are not (one took an input more, or they were set up for different rates).
+TEST (PolyphaseResamplerTest, PairGivesWhatEachChannelGivesAloneBitForBit)
+{
+    struct Case
+    {
+        RatePair left, right;
+        int leftLead; // inputs the left resampler takes alone before the pair starts
+    };
+
+    const Case cases[] = {
+        {{44100, 48000}, {44100, 48000}, 0},   {{48000, 44100}, {48000, 44100}, 0}, {{8000, 44100}, {8000, 44100}, 0},
+        {{192000, 48000}, {192000, 48000}, 0}, {{1023, 1024}, {1023, 1024}, 0},     {{3, 2}, {3, 2}, 0},
+        {{44100, 48000}, {44100, 48000}, 1},   {{44100, 48000}, {48000, 44100}, 0},
+    };
+
+    juce::Random random (2027);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (describe (c.left) + " and " + describe (c.right) + ", lead " + std::to_string (c.leftLead));
+        const int numInputs = 30000;
+        auto left = TestSignals::whiteNoise (numInputs + c.leftLead, 1.0, random.nextInt64());
+        auto right = TestSignals::whiteNoise (numInputs, 1.0, random.nextInt64());
+        left[(size_t) numInputs / 3] = std::numeric_limits<float>::infinity();
+        right[(size_t) numInputs / 2] = std::numeric_limits<float>::quiet_NaN();
+        right[(size_t) numInputs / 2 + 7] = -0.0f;
+
+        PolyphaseResampler leftAlone, rightAlone, leftPaired, rightPaired;
+        ASSERT_TRUE (leftAlone.setup (c.left.source, c.left.target) && leftPaired.setup (c.left.source, c.left.target));
+        ASSERT_TRUE (rightAlone.setup (c.right.source, c.right.target) &&
+                     rightPaired.setup (c.right.source, c.right.target));
+
+        std::vector<float> expectedLeft, expectedRight, pairedLeft, pairedRight;
+        leftAlone.process (left.data(), numInputs + c.leftLead, expectedLeft);
+        rightAlone.process (right.data(), numInputs, expectedRight);
+
+        leftPaired.process (left.data(), c.leftLead, pairedLeft);
+
+        for (int consumed = 0; consumed < numInputs;)
+        {
+            const int chunk = std::min (random.nextInt (5000), numInputs - consumed);
+            PolyphaseResampler::processPair (leftPaired, rightPaired, left.data() + c.leftLead + consumed,
+                                             right.data() + consumed, chunk, pairedLeft, pairedRight);
+            consumed += chunk;
+        }
+
+        EXPECT_EQ (firstDifference (pairedLeft, expectedLeft), -1);
+        EXPECT_EQ (firstDifference (pairedRight, expectedRight), -1);
+        EXPECT_EQ (leftPaired.getHistoryStart(), leftAlone.getHistoryStart());
+        EXPECT_EQ (rightPaired.getHistoryStart(), rightAlone.getHistoryStart());
+    }
+}
+
 // With flush-to-zero on, a sum that lands between 0 and the smallest normal float becomes a
 // signed zero, so an output can end as -0; anything that added +0 after its last tap would turn
 // it into +0. Each targeted output here gets two inputs at its last two taps whose products

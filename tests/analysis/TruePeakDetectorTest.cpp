@@ -182,8 +182,9 @@ TEST (TruePeakDetector, ConformanceTones)
     }
 }
 
-// The block path keeps the four phases in SIMD lanes; it must give exactly what the sample path
-// gives, for any split of the input, from any starting peak, with non-finite samples too.
+// The block path keeps consecutive samples in vector lanes, as wide as the processor runs or
+// four; either must give exactly what the sample path gives, for any split of the input, from
+// any starting peak, with non-finite samples too.
 TEST (TruePeakDetector, BlockProcessingMatchesSampleBySampleBitForBit)
 {
     constexpr float inf = std::numeric_limits<float>::infinity();
@@ -222,32 +223,36 @@ TEST (TruePeakDetector, BlockProcessingMatchesSampleBySampleBitForBit)
     const int chunkSizes[] = {1, 5, 12, 13, 512, 4096};
     const float startPeaks[] = {0.0f, 0.5f, 2.0f};
 
-    for (const auto& c : cases)
+    for (const auto width : {VectorLanes::Width::widest, VectorLanes::Width::narrow})
     {
-        for (const int chunk : chunkSizes)
+        for (const auto& c : cases)
         {
-            for (const float startPeak : startPeaks)
+            for (const int chunk : chunkSizes)
             {
-                TruePeakDetector bySample, byBlock;
-                float expected = startPeak, actual = startPeak;
-
-                for (size_t start = 0; start < c.signal.size(); start += (size_t) chunk)
+                for (const float startPeak : startPeaks)
                 {
-                    const int n = (int) std::min ((size_t) chunk, c.signal.size() - start);
+                    TruePeakDetector bySample, byBlock;
+                    float expected = startPeak, actual = startPeak;
 
-                    for (int i = 0; i < n; ++i)
-                        expected = std::max (expected, bySample.processSample (c.signal[start + (size_t) i]));
+                    for (size_t start = 0; start < c.signal.size(); start += (size_t) chunk)
+                    {
+                        const int n = (int) std::min ((size_t) chunk, c.signal.size() - start);
 
-                    actual = byBlock.process (c.signal.data() + start, n, actual);
-                    ASSERT_EQ (BitExact::bitsOf (actual), BitExact::bitsOf (expected))
-                        << c.name << ", chunks of " << chunk << ", from " << startPeak << ", at " << start;
+                        for (int i = 0; i < n; ++i)
+                            expected = std::max (expected, bySample.processSample (c.signal[start + (size_t) i]));
+
+                        actual = byBlock.process (c.signal.data() + start, n, actual, width);
+                        ASSERT_EQ (BitExact::bitsOf (actual), BitExact::bitsOf (expected))
+                            << c.name << (width == VectorLanes::Width::narrow ? ", four lanes" : "") << ", chunks of "
+                            << chunk << ", from " << startPeak << ", at " << start;
+                    }
+
+                    EXPECT_EQ (byBlock.writeIndex, bySample.writeIndex) << c.name;
+                    EXPECT_TRUE (std::equal (
+                        std::begin (byBlock.history), std::end (byBlock.history), std::begin (bySample.history),
+                        [] (float a, float b) { return BitExact::bitsOf (a) == BitExact::bitsOf (b); }))
+                        << c.name;
                 }
-
-                EXPECT_EQ (byBlock.writeIndex, bySample.writeIndex) << c.name;
-                EXPECT_TRUE (
-                    std::equal (std::begin (byBlock.history), std::end (byBlock.history), std::begin (bySample.history),
-                                [] (float a, float b) { return BitExact::bitsOf (a) == BitExact::bitsOf (b); }))
-                    << c.name;
             }
         }
     }
