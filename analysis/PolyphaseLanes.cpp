@@ -1,5 +1,5 @@
 #include "analysis/PolyphaseLanes.h"
-#include "analysis/VectorLanes.h"
+#include "platform/VectorLanes.h"
 
 namespace PolyphaseLanes
 {

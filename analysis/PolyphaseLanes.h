@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/VectorLanes.h"
+#include "platform/VectorLanes.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "analysis/TruePeakDetector.h"
 #include "analysis/BesselI0.h"
-#include "analysis/VectorLanes.h"
+#include "platform/VectorLanes.h"
 
 #include <algorithm>
 #include <cmath>

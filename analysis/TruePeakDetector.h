@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/VectorLanes.h"
+#include "platform/VectorLanes.h"
 
 // Estimates the inter-sample peak of one channel by four-times oversampling.
 // Every input sample yields four interpolated values, at 1/8, 3/8, 5/8 and 7/8

@@ -22,6 +22,11 @@ endforeach()
 target_include_directories (aurelith_juce_config SYSTEM INTERFACE "${AURELITH_MINGW_DEPS}/include")
 target_link_libraries (aurelith_juce_config INTERFACE ${AURELITH_MINGW_IMAGE_LIBS})
 
+# The measuring code's AVX loops may spill 32-byte vectors to the stack, which MinGW's GCC
+# assumes aligned to 32 while Windows keeps it aligned only to 16: an aligned move there faults.
+# The assembler writes every aligned vector move as an unaligned one (same speed on aligned data).
+target_compile_options (aurelith_juce_config INTERFACE -Wa,-muse-unaligned-vector-move)
+
 # The plug-in must load on a Windows machine without any MinGW runtime: it may import only
 # Windows system DLLs, and must export the VST3 entry points.
 enable_testing()

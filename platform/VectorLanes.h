@@ -3,10 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 
-// Vectors of float lanes for the measuring code's hot loops, as compiler vector types, in two
-// widths: four lanes, which every target has, and eight, which x86 processors with AVX run. A
-// loop written once as a template over the width is compiled for both; the eight-lane copy sits
-// in a function marked AURELITH_WIDE_LANES and runs only where hasWideLanes() says so.
+// Vectors of float lanes for the measuring code's hot loops, as GCC's (and Clang's) vector types,
+// kept here with the other code that is not plain C++. Two widths: four lanes, which every target
+// has, and eight, which x86 processors with AVX run. A loop written once as a template over the
+// width is compiled for both; the eight-lane copy sits in a function marked AURELITH_WIDE_LANES
+// and runs only where hasWideLanes() says so.
 //
 // Only multiplies, adds, comparisons and logic, never fused multiply-adds: each lane's result is
 // the same to the bit whatever the width.

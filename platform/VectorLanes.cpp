@@ -1,4 +1,4 @@
-#include "analysis/VectorLanes.h"
+#include "platform/VectorLanes.h"
 
 namespace VectorLanes
 {
