@@ -5,6 +5,8 @@
 #include "ui/editor/BandRow.h"
 #include "ui/dynamics/DynamicsView.h"
 #include "ui/editor/EditorModel.h"
+#include "ui/style/PanelledBackground.h"
+#include "ui/style/ReusedImageStorage.h"
 #include "ui/style/SharedDefaultLookAndFeel.h"
 #include "ui/spectrum/SpectrumView.h"
 #include "ui/editor/VBlankFallback.h"
@@ -151,7 +153,8 @@ private:
 
     // Painting steps (EditorPainting.cpp).
     void drawStaticLayer (juce::Graphics& g);
-    void paintStaticLayer (juce::Graphics& g) const;
+    // The panels of the background layer: behind the side panel, the EQ row and the band table.
+    std::vector<RoundedPanel> staticPanels() const;
     void paintHeader (juce::Graphics& g) const;
     void paintStatusLine (juce::Graphics& g) const;
     void paintSidePanel (juce::Graphics& g) const;
@@ -175,6 +178,7 @@ private:
         }
     };
 
+    ReusedImageStorage staticLayerStorage; // the pixels of staticLayer, kept from size to size
     juce::Image staticLayer;
     StaticLayerKey staticLayerKey;
 

@@ -35,9 +35,12 @@ public:
     void setCurves (const std::vector<float>* mix, const std::vector<float>* ref, const std::vector<float>* diff,
                     const std::vector<float>& eq, bool eqOn);
 
-    // What the parent paints beneath the view, drawn in the view's coordinates; it must change
-    // only with the parent's size and the view's place in it. Null (the default): the view
-    // draws the window's background gradient over the parent's bounds itself.
+    // What the parent paints beneath the view, drawn in the view's coordinates: the window's
+    // background gradient over the parent's bounds, as a cheaper copy (the editor's cached
+    // layer); it must change only with the parent's size and the view's place in it. Into its
+    // kept image the view writes that gradient itself, its panel blended in the same pass, which
+    // costs less than the copy and the blend; drawn directly (at fractional display scales) it
+    // paints paintBeneath. Null (the default): the view draws the gradient itself there too.
     void setBackdrop (std::function<void (juce::Graphics&)> paintBeneath);
 
     // The caption of the difference plot, in the editor's language.
@@ -139,6 +142,7 @@ private:
 
     void drawStaticLayer (juce::Graphics& g);
     void paintStaticLayer (juce::Graphics& g) const;
+    // The base layer over the view's panel (drawn before it).
     void paintBaseLayer (juce::Graphics& g) const;
     void paintSpectrumScale (juce::Graphics& g) const;
     void paintCurves (juce::Graphics& g) const;

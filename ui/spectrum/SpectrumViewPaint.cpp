@@ -3,7 +3,7 @@
 #include "analysis/EqBandTable.h"
 #include "analysis/SpectrumCurve.h"
 #include "ui/style/Fonts.h"
-#include "ui/style/GradientImageFill.h"
+#include "ui/style/PanelledBackground.h"
 #include "ui/style/Palette.h"
 #include "ui/spectrum/SpectrumFormatters.h"
 #include "ui/spectrum/SpectrumReadout.h"
@@ -134,14 +134,17 @@ void SpectrumView::drawStaticLayer (juce::Graphics& g)
         g, getLocalBounds().toFloat(), scaleChanged, baseChanged,
         [&] (juce::Graphics& target)
         {
-            // Without the parent's own backdrop, the gradient goes straight into the pixels where
-            // that gives the renderer's pixels.
-            const bool filled =
-                &target != &g && paintBackdrop == nullptr && ! key.backdrop.isEmpty() &&
-                fillImageWithLinearGradient (staticLayer.getImage(), backgroundGradient (key.backdrop.toFloat()),
-                                             key.backdrop.toFloat(), staticLayer.getImageTransform());
-            if (! filled)
+            // Into the image, the gradient and the panel over it are written in one pass.
+            if (&target != &g && ! key.backdrop.isEmpty())
+            {
+                drawBackgroundWithPanels (staticLayer.getImage(), key.backdrop.toFloat(), scale,
+                                          {{getLocalBounds().toFloat(), panelCorner}});
+            }
+            else
+            {
                 drawBackdrop (target);
+                drawPanel (target, getLocalBounds().toFloat(), panelCorner);
+            }
             paintBaseLayer (target);
         },
         [this] (juce::Graphics& target) { paintSpectrumScale (target); });
@@ -152,6 +155,7 @@ void SpectrumView::drawStaticLayer (juce::Graphics& g)
 // below the frequency labels), so drawing it over the finished base layer gives the same picture.
 void SpectrumView::paintStaticLayer (juce::Graphics& g) const
 {
+    drawPanel (g, getLocalBounds().toFloat(), panelCorner);
     paintBaseLayer (g);
     paintSpectrumScale (g);
 }
@@ -181,7 +185,6 @@ void SpectrumView::paintBaseLayer (juce::Graphics& g) const
     const auto main = getMainPlotArea();
     const auto diff = getDifferencePlotArea();
 
-    drawPanel (g, getLocalBounds().toFloat(), panelCorner);
     drawGrid (g, main, true);
 
     // EQ gain scale, right of the main plot.

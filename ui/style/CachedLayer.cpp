@@ -11,11 +11,9 @@ bool isWholePixelScale (juce::Graphics& g) noexcept
 
 std::unique_ptr<juce::Graphics> CachedLayer::prepare (juce::Rectangle<int> devicePixels, float pixelScale)
 {
-    // A new image of this size would be a fresh page-faulting allocation on every redraw.
-    if (image.isValid() && image.getBounds() == devicePixels.withZeroOrigin())
-        image.clear (image.getBounds());
-    else
-        image = juce::Image (format, devicePixels.getWidth(), devicePixels.getHeight(), true);
+    if (! image.isValid() || image.getBounds() != devicePixels.withZeroOrigin())
+        image = storage.imageOf (format, devicePixels.getWidth(), devicePixels.getHeight());
+    image.clear (image.getBounds());
 
     drawnPixels = devicePixels;
     drawnScale = pixelScale;
@@ -32,6 +30,7 @@ void CachedLayer::setPixelFormat (juce::Image::PixelFormat pixelFormat)
         return;
     format = pixelFormat;
     image = {};
+    storage.release();
     base = {};
     valid = false;
 }

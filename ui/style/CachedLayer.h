@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/style/ReusedImageStorage.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 // The one rule for keeping a view's drawing in an image at fractional display scales. True when
@@ -26,7 +28,7 @@ public:
     // Paints area (in the view's coordinates) into g: redraws the image with
     // drawContent (graphics) when contentChanged or the area's device pixels differ from the
     // last drawing, then copies it. drawContent draws in the view's coordinates and nothing
-    // outside area. Allocates only when the image's size changes.
+    // outside area. Allocates only when the image outgrows its kept pixels.
     template <typename DrawContent>
     void paint (juce::Graphics& g, juce::Rectangle<float> area, bool contentChanged, DrawContent&& drawContent)
     {
@@ -132,6 +134,7 @@ private:
     void copyTo (juce::Graphics& g) const;
 
     juce::Image::PixelFormat format;
+    ReusedImageStorage storage; // the pixels of image, kept from size to size
     juce::Image image;
     juce::Image base; // the base's pixels once kept; invalid otherwise
     bool baseDrawnBefore = false;
