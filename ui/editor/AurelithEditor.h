@@ -162,7 +162,8 @@ private:
 
     // What paint draws the same in every frame (the background gradient and the panels behind
     // the side panel, the EQ row and the band table), kept at the pixel scale of the last paint
-    // and redrawn only when the size, that scale or the page changes. Message thread.
+    // and redrawn only when the size, that scale or the page changes. The area of a page that
+    // draws what lies beneath it itself is left out (never shown). Message thread.
     // Not a CachedLayer: the window sits at device pixel 0 at every display scale, so this image
     // is copied unresampled at 125 % and 150 % too and stays kept there, where a view's layer is
     // drawn directly; drawing the window's gradient on every frame at those scales would cost

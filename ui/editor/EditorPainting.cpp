@@ -127,7 +127,10 @@ void AurelithEditor::drawStaticLayer (juce::Graphics& g)
         staticLayer =
             staticLayerStorage.imageOf (juce::Image::RGB, juce::jmax (1, juce::roundToInt ((float) getWidth() * scale)),
                                         juce::jmax (1, juce::roundToInt ((float) getHeight() * scale)));
-        drawBackgroundWithPanels (staticLayer, getLocalBounds().toFloat(), scale, staticPanels());
+        // Beneath a page that draws what lies beneath it itself, the layer is never shown.
+        const bool pageDrawsBeneath = page == 0 && spectrumView.drawsWhatLiesBeneathAt (scale);
+        drawBackgroundWithPanels (staticLayer, getLocalBounds().toFloat(), scale, staticPanels(),
+                                  pageDrawsBeneath ? spectrumView.getBounds().toFloat() : juce::Rectangle<float>());
     }
 
     g.drawImageTransformed (staticLayer, juce::AffineTransform::scale (1.0f / scale));

@@ -42,6 +42,9 @@ public:
     // costs less than the copy and the blend; drawn directly (at fractional display scales) it
     // paints paintBeneath. Null (the default): the view draws the gradient itself there too.
     void setBackdrop (std::function<void (juce::Graphics&)> paintBeneath);
+    // Whether, painted at this pixel scale, the view draws what lies beneath it itself (into its
+    // kept image), so that its parent need not draw anything there.
+    bool drawsWhatLiesBeneathAt (float pixelScale) const noexcept;
 
     // The caption of the difference plot, in the editor's language.
     void setTitle (const juce::String& text);

@@ -90,6 +90,11 @@ void SpectrumView::paint (juce::Graphics& g)
     paintReadout (g);
 }
 
+bool SpectrumView::drawsWhatLiesBeneathAt (float pixelScale) const noexcept
+{
+    return isVisible() && ! getBounds().isEmpty() && getParentComponent() != nullptr && isWholePixelScale (pixelScale);
+}
+
 void SpectrumView::setBackdrop (std::function<void (juce::Graphics&)> paintBeneath)
 {
     paintBackdrop = std::move (paintBeneath);

@@ -5,7 +5,11 @@
 
 bool isWholePixelScale (juce::Graphics& g) noexcept
 {
-    const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    return isWholePixelScale (g.getInternalContext().getPhysicalPixelScaleFactor());
+}
+
+bool isWholePixelScale (float pixelScale) noexcept
+{
     return pixelScale >= 1.0f && pixelScale == std::round (pixelScale);
 }
 
@@ -13,7 +17,9 @@ std::unique_ptr<juce::Graphics> CachedLayer::prepare (juce::Rectangle<int> devic
 {
     if (! image.isValid() || image.getBounds() != devicePixels.withZeroOrigin())
         image = storage.imageOf (format, devicePixels.getWidth(), devicePixels.getHeight());
-    image.clear (image.getBounds());
+    // An opaque layer's drawing covers every pixel, what lies beneath included.
+    if (format != juce::Image::RGB)
+        image.clear (image.getBounds());
 
     drawnPixels = devicePixels;
     drawnScale = pixelScale;

@@ -10,6 +10,7 @@
 // sits, so a layer is kept at these scales and drawn directly at 125 % or 150 %, where the
 // copy would blur.
 bool isWholePixelScale (juce::Graphics& g) noexcept;
+bool isWholePixelScale (float pixelScale) noexcept;
 
 // One area of a view drawn once into an image on whole device pixels and copied from there
 // until its content, its place or the display scale change. The area is always painted through
@@ -21,8 +22,9 @@ class CachedLayer
 {
 public:
     // ARGB for an area drawn over what lies beneath it; RGB for one that also draws what lies
-    // beneath (an opaque view's backdrop), which then copies across without blending. Drawing
-    // onto opaque RGB pixels gives the colours drawing onto opaque ARGB pixels gives.
+    // beneath (an opaque view's backdrop) over every pixel first, which then copies across
+    // without blending (and a whole redrawing need not clear the image first). Drawing onto
+    // opaque RGB pixels gives the colours drawing onto opaque ARGB pixels gives.
     explicit CachedLayer (juce::Image::PixelFormat pixelFormat = juce::Image::ARGB) : format (pixelFormat) {}
 
     // Paints area (in the view's coordinates) into g: redraws the image with
@@ -120,8 +122,8 @@ public:
     int getDrawCount() const noexcept { return drawCount; }
 
 private:
-    // Clears the image (reallocating it only for a new size) and returns a context on it that
-    // takes the view's coordinates.
+    // Clears an ARGB image (reallocating it only for a size its kept pixels cannot hold) and
+    // returns a context on it that takes the view's coordinates.
     std::unique_ptr<juce::Graphics> prepare (juce::Rectangle<int> devicePixels, float pixelScale);
     // Copies the kept base into the image; false when there is none.
     bool restoreBase();

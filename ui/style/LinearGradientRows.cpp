@@ -14,8 +14,7 @@ constexpr int scaleBits = 12;
 // again (stores of one pixel each cost more than the pixels' colours). Runs of the table's
 // colours are short (a few pixels), so most take one pattern. Nothing past x1 is touched: the
 // last pixels go one at a time.
-template <typename Pixel>
-struct PixelRun
+template <typename Pixel> struct PixelRun
 {
     static constexpr int chunk = (int) (sizeof (LinearGradientRows::Pattern) / sizeof (Pixel));
 
@@ -64,7 +63,8 @@ juce::HeapBlock<LinearGradientRows::Pattern> patternsOf (const juce::PixelARGB* 
 }
 } // namespace
 
-LinearGradientRows::LinearGradientRows (const juce::ColourGradient& gradient, const juce::AffineTransform& deviceTransform)
+LinearGradientRows::LinearGradientRows (const juce::ColourGradient& gradient,
+                                        const juce::AffineTransform& deviceTransform)
 {
     const bool plainScale = deviceTransform.mat01 == 0.0f && deviceTransform.mat10 == 0.0f &&
                             deviceTransform.mat02 == 0.0f && deviceTransform.mat12 == 0.0f &&
@@ -117,8 +117,8 @@ juce::HeapBlock<LinearGradientRows::Pattern> LinearGradientRows::makePatterns (j
     return patternsOf (table, entries + 1, format);
 }
 
-juce::HeapBlock<LinearGradientRows::Pattern> LinearGradientRows::makeOverlaidPatterns (juce::Colour fill,
-                                                                                     juce::Image::PixelFormat format) const
+juce::HeapBlock<LinearGradientRows::Pattern>
+LinearGradientRows::makeOverlaidPatterns (juce::Colour fill, juce::Image::PixelFormat format) const
 {
     // The renderer blends a solid fill's premultiplied colour over each covered pixel; an RGB
     // pixel keeps fewer bits of the result than an ARGB one, so each format blends its own.
@@ -193,6 +193,6 @@ void LinearGradientRows::fillSpan (juce::uint8* line, int pixelStride, int x0, i
 }
 
 template void LinearGradientRows::fillSpan<juce::PixelRGB> (juce::uint8*, int, int, int, int,
-                                                          const Pattern*) const noexcept;
+                                                            const Pattern*) const noexcept;
 template void LinearGradientRows::fillSpan<juce::PixelARGB> (juce::uint8*, int, int, int, int,
-                                                           const Pattern*) const noexcept;
+                                                             const Pattern*) const noexcept;

@@ -45,6 +45,6 @@ private:
 
 // What fillSpan writes for each format.
 extern template void LinearGradientRows::fillSpan<juce::PixelRGB> (juce::uint8*, int, int, int, int,
-                                                                 const Pattern*) const noexcept;
+                                                                   const Pattern*) const noexcept;
 extern template void LinearGradientRows::fillSpan<juce::PixelARGB> (juce::uint8*, int, int, int, int,
-                                                                  const Pattern*) const noexcept;
+                                                                    const Pattern*) const noexcept;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
+#include <thread>
 
 namespace
 {
@@ -50,12 +52,15 @@ struct PanelInterior
 template <typename Pixel>
 void writeRows (const juce::Image::BitmapData& data, const LinearGradientRows& rows,
                 const LinearGradientRows::Pattern* plain, const LinearGradientRows::Pattern* overlaid,
-                const std::vector<PanelInterior>& interiors)
+                const std::vector<PanelInterior>& interiors, juce::Rectangle<int> leftOut, int firstRow, int endRow)
 {
     std::vector<juce::Range<int>> spans;
-    for (int y = 0; y < data.height; ++y)
+    for (int y = firstRow; y < endRow; ++y)
     {
         spans.clear();
+        const bool leavesOut = y >= leftOut.getY() && y < leftOut.getBottom();
+        if (leavesOut)
+            spans.push_back (leftOut.getHorizontalRange());
         for (const auto& interior : interiors)
         {
             const auto span = interior.columns (y).getIntersectionWith ({0, data.width});
@@ -74,24 +79,58 @@ void writeRows (const juce::Image::BitmapData& data, const LinearGradientRows& r
         for (const auto& span : spans)
         {
             fill (x, span.getStart(), plain);
-            fill (juce::jmax (x, span.getStart()), span.getEnd(), overlaid);
+            if (! (leavesOut && span == leftOut.getHorizontalRange()))
+                fill (juce::jmax (x, span.getStart()), span.getEnd(), overlaid);
             x = juce::jmax (x, span.getEnd());
         }
         fill (x, data.width, plain);
     }
 }
+
+// The device pixels that area covers whole.
+juce::Rectangle<int> wholePixelsWithin (juce::Rectangle<float> area)
+{
+    return juce::Rectangle<int>::leftTopRightBottom ((int) std::ceil (area.getX()), (int) std::ceil (area.getY()),
+                                                     (int) std::floor (area.getRight()),
+                                                     (int) std::floor (area.getBottom()));
+}
+
+// Runs writeHalf over the image's rows, a large image's lower half on a thread of its own at the
+// same time: the halves share nothing but read-only colours, and a resize at 200 % writes
+// millions of pixels on the frame it is drawn in. Joined before it returns; all on this thread
+// where no thread can be started.
+template <typename WriteRows> void inTwoHalves (const juce::Image::BitmapData& data, WriteRows&& writeRows)
+{
+    constexpr juce::int64 pixelsWorthAThread = 1 << 20;
+    const int half = data.height / 2;
+    if ((juce::int64) data.width * data.height >= pixelsWorthAThread)
+    {
+        std::thread lower;
+        try
+        {
+            lower = std::thread ([&] { writeRows (half, data.height); });
+        }
+        catch (const std::system_error&)
+        {
+        }
+        if (lower.joinable())
+        {
+            writeRows (0, half);
+            lower.join();
+            return;
+        }
+    }
+    writeRows (0, data.height);
+}
 } // namespace
 
 void drawBackgroundWithPanels (juce::Image& image, juce::Rectangle<float> gradientArea, float scale,
-                               const std::vector<RoundedPanel>& panels)
+                               const std::vector<RoundedPanel>& panels, juce::Rectangle<float> leaveOut)
 {
     const auto transform = juce::AffineTransform::scale (scale);
     const auto gradient = backgroundGradient (gradientArea);
     const auto covered = gradientArea.transformedBy (transform);
-    const auto whole = juce::Rectangle<int>::leftTopRightBottom (
-                           (int) std::ceil (covered.getX()), (int) std::ceil (covered.getY()),
-                           (int) std::floor (covered.getRight()), (int) std::floor (covered.getBottom()))
-                           .getIntersection (image.getBounds());
+    const auto whole = wholePixelsWithin (covered).getIntersection (image.getBounds());
 
     // Only a part that starts at the image's origin keeps the transform a plain scale.
     const LinearGradientRows rows (gradient, transform);
@@ -104,14 +143,20 @@ void drawBackgroundWithPanels (juce::Image& image, juce::Rectangle<float> gradie
         for (const auto& panel : panels)
             interiors.emplace_back (panel, scale);
 
+        const auto leftOut = wholePixelsWithin (leaveOut.transformedBy (transform)).getIntersection (whole);
         const auto plain = rows.makePatterns (image.getFormat());
         const auto overlaid = rows.makeOverlaidPatterns (Palette::panelFill, image.getFormat());
         auto part = image.getClippedImage (whole);
         const juce::Image::BitmapData data (part, juce::Image::BitmapData::writeOnly);
-        if (image.getFormat() == juce::Image::RGB)
-            writeRows<juce::PixelRGB> (data, rows, plain, overlaid, interiors);
-        else
-            writeRows<juce::PixelARGB> (data, rows, plain, overlaid, interiors);
+        inTwoHalves (
+            data,
+            [&] (int firstRow, int endRow)
+            {
+                if (image.getFormat() == juce::Image::RGB)
+                    writeRows<juce::PixelRGB> (data, rows, plain, overlaid, interiors, leftOut, firstRow, endRow);
+                else
+                    writeRows<juce::PixelARGB> (data, rows, plain, overlaid, interiors, leftOut, firstRow, endRow);
+            });
     }
 
     if (! writable || whole != image.getBounds())
@@ -140,6 +185,12 @@ void drawBackgroundWithPanels (juce::Image& image, juce::Rectangle<float> gradie
     // bounds, so a clip of the whole rim would cost the whole panel's area twice (fill and
     // outline). Each band spans the panel's whole width, since the renderer moves a path's edges
     // right of its clip onto the clip's last pixel, which would change that pixel.
+    const float pixelScale = [&]
+    {
+        const juce::Graphics::ScopedSaveState state (g);
+        g.addTransform (transform);
+        return g.getInternalContext().getPhysicalPixelScaleFactor();
+    }();
     for (size_t i = 0; i < panels.size(); ++i)
     {
         const auto& panel = panels[i];
@@ -152,6 +203,7 @@ void drawBackgroundWithPanels (juce::Image& image, juce::Rectangle<float> gradie
         }
         const int bandEdges[] = {box.getY(), across.isEmpty() ? box.getY() : across.getY(),
                                  across.isEmpty() ? box.getY() : across.getBottom(), box.getBottom()};
+        const auto paths = panelPaths (panel.area, panel.cornerRadius, pixelScale);
         for (int b = 0; b < 3; ++b)
         {
             const auto band = box.withTop (bandEdges[b]).withBottom (bandEdges[b + 1]);
@@ -163,7 +215,7 @@ void drawBackgroundWithPanels (juce::Image& image, juce::Rectangle<float> gradie
             g.excludeClipRegion (across);
             g.excludeClipRegion (down);
             g.addTransform (transform);
-            drawPanel (g, panel.area, panel.cornerRadius);
+            fillPanel (g, paths);
         }
     }
 }

@@ -22,6 +22,8 @@ struct RoundedPanel
 // through the renderer, which gives each pixel what it gives it in a whole drawing since its
 // fills depend on nothing but the pixel's own place and colour. Where the straight writes cannot
 // promise the renderer's pixels (see LinearGradientRows), all of it goes through the renderer.
-// Panels must not overlap. Any thread, one image at a time.
+// Panels must not overlap. The whole device pixels of leaveOut (where no panel lies) are left
+// as they are, for an opaque view over them that draws what lies beneath it itself. Any
+// thread, one image at a time; a large image's rows are shared with a second thread.
 void drawBackgroundWithPanels (juce::Image& image, juce::Rectangle<float> gradientArea, float scale,
-                               const std::vector<RoundedPanel>& panels);
+                               const std::vector<RoundedPanel>& panels, juce::Rectangle<float> leaveOut = {});
