@@ -107,6 +107,10 @@ juce::String AurelithEditor::getStatusText() const
 
 void AurelithEditor::paint (juce::Graphics& g)
 {
+    // The spectrum view's kept image, when it must be drawn again, is begun on another thread
+    // while the editor paints itself.
+    if (page == 0)
+        spectrumView.startDrawingBeneath (g.getInternalContext().getPhysicalPixelScaleFactor());
     drawStaticLayer (g);
     paintHeader (g);
     paintStatusLine (g);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/EqBandTable.h"
+#include "ui/style/BackgroundAhead.h"
 #include "ui/style/CachedLayer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -45,6 +46,11 @@ public:
     // Whether, painted at this pixel scale, the view draws what lies beneath it itself (into its
     // kept image), so that its parent need not draw anything there.
     bool drawsWhatLiesBeneathAt (float pixelScale) const noexcept;
+    // When the next paint at pixelScale draws the view's kept image again (its size, place or
+    // the scale changed), starts writing what lies beneath it and its panel into the image on a
+    // thread of its own; that paint waits for it. For the parent to call before it paints
+    // itself, so that the writing overlaps the parent's painting.
+    void startDrawingBeneath (float pixelScale);
 
     // The caption of the difference plot, in the editor's language.
     void setTitle (const juce::String& text);
@@ -137,6 +143,11 @@ private:
     std::function<void (juce::Graphics&)> paintBackdrop;
     CachedLayer staticLayer; // the base layer, kept as its base, with the dB scale of staticLayerTopDb
     BaseLayerKey baseLayerKey;
+    BackgroundAhead beneathAhead;
+    BaseLayerKey beneathAheadKey; // what beneathAhead wrote, for the next paint only
+    bool beneathWrittenAhead = false;
+
+    BaseLayerKey layerKey (float pixelScale) const;
     float staticLayerTopDb = 0.0f;
 
     juce::RangedAudioParameter* findBandParameter (int band, BandParameter parameter) const;

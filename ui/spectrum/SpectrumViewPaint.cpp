@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace
 {
@@ -95,6 +96,27 @@ bool SpectrumView::drawsWhatLiesBeneathAt (float pixelScale) const noexcept
     return isVisible() && ! getBounds().isEmpty() && getParentComponent() != nullptr && isWholePixelScale (pixelScale);
 }
 
+SpectrumView::BaseLayerKey SpectrumView::layerKey (float pixelScale) const
+{
+    const auto* parent = getParentComponent();
+    const auto backdrop = parent != nullptr ? getLocalArea (parent, parent->getLocalBounds()) : juce::Rectangle<int>();
+    return {getWidth(), getHeight(), pixelScale, title, backdrop};
+}
+
+void SpectrumView::startDrawingBeneath (float pixelScale)
+{
+    const auto key = layerKey (pixelScale);
+    if (! drawsWhatLiesBeneathAt (pixelScale) || key == baseLayerKey || key.backdrop.isEmpty())
+        return;
+
+    beneathAhead.finish();
+    staticLayer.setPixelFormat (juce::Image::RGB);
+    const auto image = staticLayer.imageAhead (getLocalBounds().toFloat(), pixelScale);
+    beneathWrittenAhead = image.isValid() && beneathAhead.start (image, key.backdrop.toFloat(), pixelScale,
+                                                                 {{getLocalBounds().toFloat(), panelCorner}});
+    beneathAheadKey = key;
+}
+
 void SpectrumView::setBackdrop (std::function<void (juce::Graphics&)> paintBeneath)
 {
     paintBackdrop = std::move (paintBeneath);
@@ -114,9 +136,9 @@ void SpectrumView::drawStaticLayer (juce::Graphics& g)
         return;
 
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const auto* parent = getParentComponent();
-    const auto backdrop = parent != nullptr ? getLocalArea (parent, parent->getLocalBounds()) : juce::Rectangle<int>();
-    const BaseLayerKey key{getWidth(), getHeight(), scale, title, backdrop};
+    const auto key = layerKey (scale);
+    beneathAhead.finish();
+    const bool writtenAhead = std::exchange (beneathWrittenAhead, false) && key == beneathAheadKey;
 
     const auto drawBackdrop = [this, &key] (juce::Graphics& target)
     {
@@ -139,11 +161,13 @@ void SpectrumView::drawStaticLayer (juce::Graphics& g)
         g, getLocalBounds().toFloat(), scaleChanged, baseChanged,
         [&] (juce::Graphics& target)
         {
-            // Into the image, the gradient and the panel over it are written in one pass.
+            // Into the image, the gradient and the panel over it are written in one pass (unless
+            // they were, ahead of this paint).
             if (&target != &g && ! key.backdrop.isEmpty())
             {
-                drawBackgroundWithPanels (staticLayer.getImage(), key.backdrop.toFloat(), scale,
-                                          {{getLocalBounds().toFloat(), panelCorner}});
+                if (! writtenAhead)
+                    drawBackgroundWithPanels (staticLayer.getImage(), key.backdrop.toFloat(), scale,
+                                              {{getLocalBounds().toFloat(), panelCorner}});
             }
             else
             {

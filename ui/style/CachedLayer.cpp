@@ -30,6 +30,18 @@ std::unique_ptr<juce::Graphics> CachedLayer::prepare (juce::Rectangle<int> devic
     return graphics;
 }
 
+juce::Image CachedLayer::imageAhead (juce::Rectangle<float> area, float pixelScale)
+{
+    const auto devicePixels = (area * pixelScale).getSmallestIntegerContainer();
+    if (format != juce::Image::RGB || devicePixels.isEmpty() || ! isWholePixelScale (pixelScale))
+        return {};
+
+    if (! image.isValid() || image.getBounds() != devicePixels.withZeroOrigin())
+        image = storage.imageOf (format, devicePixels.getWidth(), devicePixels.getHeight());
+    valid = false;
+    return image;
+}
+
 void CachedLayer::setPixelFormat (juce::Image::PixelFormat pixelFormat)
 {
     if (pixelFormat == format)

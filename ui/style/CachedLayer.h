@@ -108,6 +108,12 @@ public:
     // The next paint draws the image again.
     void invalidate() noexcept { valid = false; }
 
+    // For an opaque (RGB) layer whose drawing begins ahead of the paint (on another thread):
+    // the image as the next paint of area at pixelScale draws into it, which keeps its pixels
+    // (an opaque layer is not cleared); invalid where that paint draws directly or the format is
+    // not RGB. The next paint draws the image again.
+    juce::Image imageAhead (juce::Rectangle<float> area, float pixelScale);
+
     // For a view whose backdrop comes and goes: the next paint draws into an image of this
     // format, as the constructor's.
     void setPixelFormat (juce::Image::PixelFormat pixelFormat);

@@ -95,15 +95,16 @@ juce::Rectangle<int> wholePixelsWithin (juce::Rectangle<float> area)
                                                      (int) std::floor (area.getBottom()));
 }
 
-// Runs writeHalf over the image's rows, a large image's lower half on a thread of its own at the
-// same time: the halves share nothing but read-only colours, and a resize at 200 % writes
+// Runs writeRows over the image's rows, a large image's lower half on a thread of its own at the
+// same time (where secondThread allows): the halves share nothing but read-only colours, and a resize at 200 % writes
 // millions of pixels on the frame it is drawn in. Joined before it returns; all on this thread
 // where no thread can be started.
-template <typename WriteRows> void inTwoHalves (const juce::Image::BitmapData& data, WriteRows&& writeRows)
+template <typename WriteRows>
+void inTwoHalves (const juce::Image::BitmapData& data, bool secondThread, WriteRows&& writeRows)
 {
     constexpr juce::int64 pixelsWorthAThread = 1 << 20;
     const int half = data.height / 2;
-    if ((juce::int64) data.width * data.height >= pixelsWorthAThread)
+    if (secondThread && (juce::int64) data.width * data.height >= pixelsWorthAThread)
     {
         std::thread lower;
         try
@@ -125,7 +126,8 @@ template <typename WriteRows> void inTwoHalves (const juce::Image::BitmapData& d
 } // namespace
 
 void drawBackgroundWithPanels (juce::Image& image, juce::Rectangle<float> gradientArea, float scale,
-                               const std::vector<RoundedPanel>& panels, juce::Rectangle<float> leaveOut)
+                               const std::vector<RoundedPanel>& panels, juce::Rectangle<float> leaveOut,
+                               bool secondThread)
 {
     const auto transform = juce::AffineTransform::scale (scale);
     const auto gradient = backgroundGradient (gradientArea);
@@ -149,7 +151,7 @@ void drawBackgroundWithPanels (juce::Image& image, juce::Rectangle<float> gradie
         auto part = image.getClippedImage (whole);
         const juce::Image::BitmapData data (part, juce::Image::BitmapData::writeOnly);
         inTwoHalves (
-            data,
+            data, secondThread,
             [&] (int firstRow, int endRow)
             {
                 if (image.getFormat() == juce::Image::RGB)

@@ -24,6 +24,8 @@ struct RoundedPanel
 // promise the renderer's pixels (see LinearGradientRows), all of it goes through the renderer.
 // Panels must not overlap. The whole device pixels of leaveOut (where no panel lies) are left
 // as they are, for an opaque view over them that draws what lies beneath it itself. Any
-// thread, one image at a time; a large image's rows are shared with a second thread.
+// thread, one image at a time; given secondThread, a large image's rows are shared with a
+// second thread.
 void drawBackgroundWithPanels (juce::Image& image, juce::Rectangle<float> gradientArea, float scale,
-                               const std::vector<RoundedPanel>& panels, juce::Rectangle<float> leaveOut = {});
+                               const std::vector<RoundedPanel>& panels, juce::Rectangle<float> leaveOut = {},
+                               bool secondThread = true);
