@@ -9,9 +9,8 @@ bool BackgroundAhead::start (const juce::Image& image, juce::Rectangle<float> gr
     try
     {
         // One thread: the message thread is busy with its own painting meanwhile.
-        thread = std::thread (
-            [target = image, gradientArea, scale, panels = std::move (panels)]() mutable
-            { drawBackgroundWithPanels (target, gradientArea, scale, panels, {}, false); });
+        thread = std::thread ([target = image, gradientArea, scale, panels = std::move (panels)]() mutable
+                              { drawBackgroundWithPanels (target, gradientArea, scale, panels, {}, false); });
     }
     catch (const std::system_error&)
     {

@@ -8,7 +8,7 @@
 // neighbouring pixels mostly share a colour of its table, which is written here as one run.
 // A table of the same colours with a translucent colour blended over each (as the renderer
 // blends a fill over a pixel of that colour) gives the pixels of a fill over the gradient.
-// Any thread, one object per thread.
+// Any thread; once made, fillSpan may run on several threads at once.
 class LinearGradientRows
 {
 public:
