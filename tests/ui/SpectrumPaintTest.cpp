@@ -62,6 +62,36 @@ protected:
     }
 
     std::vector<float> eq = flat (0.0f);
+
+    // The editor's window at its default size, painting its background gradient.
+    struct GradientWindow : juce::Component
+    {
+        GradientWindow() { setBounds (0, 0, 1300, 880); }
+        void paint (juce::Graphics& g) override { fillBackgroundGradient (g, getLocalBounds().toFloat()); }
+    };
+
+    // How many pixels of the view, painted at scale in window, differ from those of a view that
+    // never drew before, with the same place, caption and mix curve.
+    int differencesFromAFreshView (juce::Component& window, const std::vector<float>* mix, float scale)
+    {
+        const auto drawn = window.createComponentSnapshot (view.getBounds(), true, scale);
+
+        GradientWindow freshWindow;
+        SpectrumView fresh{processor.parameters};
+        freshWindow.addAndMakeVisible (fresh);
+        fresh.setBounds (view.getBounds());
+        fresh.setTitle (view.getTitle());
+        fresh.setCurves (mix, nullptr, nullptr, eq, true);
+        const auto expected = freshWindow.createComponentSnapshot (view.getBounds(), true, scale);
+        freshWindow.removeChildComponent (&fresh);
+
+        EXPECT_EQ (drawn.getBounds(), expected.getBounds());
+        int differing = 0;
+        for (int y = 0; y < juce::jmin (drawn.getHeight(), expected.getHeight()); ++y)
+            for (int x = 0; x < juce::jmin (drawn.getWidth(), expected.getWidth()); ++x)
+                differing += drawn.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+        return differing;
+    }
 };
 
 TEST_F (SpectrumPaintTest, EmptyViewDrawsPlotEdgesScalesTheFlatEqAndThePoints)
@@ -442,12 +472,7 @@ TEST_F (SpectrumPaintTest, InsideTheWindowTheViewDrawsTheWindowBackgroundBeneath
 // exactly what a view that never drew before draws, at whole and fractional pixel scales.
 TEST_F (SpectrumPaintTest, CachedLayersDrawWhatAFreshViewDraws)
 {
-    // The editor's window at its default size, painting its background gradient.
-    struct Window : juce::Component
-    {
-        Window() { setBounds (0, 0, 1300, 880); }
-        void paint (juce::Graphics& g) override { fillBackgroundGradient (g, getLocalBounds().toFloat()); }
-    } window, freshWindow;
+    GradientWindow window;
     window.addAndMakeVisible (view);
     view.setBounds (14, 128, viewWidth, viewHeight);
 
@@ -479,23 +504,55 @@ TEST_F (SpectrumPaintTest, CachedLayersDrawWhatAFreshViewDraws)
         {
             SCOPED_TRACE (juce::String (c.name) + " at " + juce::String (scale));
             c.change();
-            const auto drawn = window.createComponentSnapshot (view.getBounds(), true, scale);
-
-            SpectrumView fresh{processor.parameters};
-            freshWindow.addAndMakeVisible (fresh);
-            fresh.setBounds (view.getBounds());
-            fresh.setTitle (view.getTitle());
-            fresh.setCurves (shown, nullptr, nullptr, eq, true);
-            const auto expected = freshWindow.createComponentSnapshot (view.getBounds(), true, scale);
-            freshWindow.removeChildComponent (&fresh);
-
-            ASSERT_EQ (drawn.getBounds(), expected.getBounds());
-            int differing = 0;
-            for (int y = 0; y < expected.getHeight(); ++y)
-                for (int x = 0; x < expected.getWidth(); ++x)
-                    differing += drawn.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
-            EXPECT_EQ (differing, 0);
+            EXPECT_EQ (differencesFromAFreshView (window, shown, scale), 0);
         }
+    }
+
+    window.removeChildComponent (&view);
+}
+
+// The parent may start the view's background ahead of its paint, on another thread: after a
+// resize, a move or a new scale, after a start the paint did not follow (a size changed again
+// first), and when nothing changed, the view draws what a view that never drew draws.
+TEST_F (SpectrumPaintTest, BackgroundStartedAheadDrawsWhatAFreshViewDraws)
+{
+    GradientWindow window;
+    window.addAndMakeVisible (view);
+    view.setBounds (14, 128, viewWidth, viewHeight);
+    const auto quiet = flat (-40.0f);
+    setCurves (&quiet, nullptr, nullptr);
+
+    const struct
+    {
+        const char* name;
+        float scale;
+        std::function<void()> change;
+        bool startAhead;
+    } steps[] = {
+        {"first", 2.0f, [] {}, true},
+        {"resized", 2.0f, [&] { view.setBounds (14, 128, viewWidth - 41, viewHeight - 30); }, true},
+        {"unchanged", 2.0f, [] {}, true},
+        {"moved", 2.0f, [&] { view.setBounds (20, 130, viewWidth - 41, viewHeight - 30); }, true},
+        {"resized after a start", 2.0f,
+         [&]
+         {
+             view.setBounds (20, 130, viewWidth, viewHeight);
+             view.startDrawingBeneath (2.0f);
+             view.setBounds (14, 128, viewWidth - 3, viewHeight);
+         },
+         true},
+        {"new scale", 3.0f, [] {}, true},
+        {"started at another scale", 1.0f, [] {}, false},
+        {"fractional scale", 1.5f, [] {}, true},
+        {"back", 2.0f, [&] { view.setBounds (14, 128, viewWidth, viewHeight); }, true},
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.name);
+        step.change();
+        view.startDrawingBeneath (step.startAhead ? step.scale : 2.0f);
+        EXPECT_EQ (differencesFromAFreshView (window, &quiet, step.scale), 0);
     }
 
     window.removeChildComponent (&view);

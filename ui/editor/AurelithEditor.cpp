@@ -165,7 +165,9 @@ void AurelithEditor::setUpViewControls()
 
     addChildComponent (dynamicsView);
     // Only the background layer lies beneath the pages, so each page keeps a copy of it and
-    // repaints without the editor, and none draws the background's gradient again.
+    // repaints without the editor. (The spectrum view writes the gradient into its own kept
+    // image, with its panel, faster than it copies and blends; the copy serves where it draws
+    // directly.)
     const auto backgroundBeneath = [this] (const juce::Component& pageView)
     {
         return [this, &pageView] (juce::Graphics& g)

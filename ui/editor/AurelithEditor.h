@@ -5,6 +5,8 @@
 #include "ui/editor/BandRow.h"
 #include "ui/dynamics/DynamicsView.h"
 #include "ui/editor/EditorModel.h"
+#include "ui/style/PanelledBackground.h"
+#include "ui/style/ReusedImageStorage.h"
 #include "ui/style/SharedDefaultLookAndFeel.h"
 #include "ui/spectrum/SpectrumView.h"
 #include "ui/editor/VBlankFallback.h"
@@ -151,7 +153,8 @@ private:
 
     // Painting steps (EditorPainting.cpp).
     void drawStaticLayer (juce::Graphics& g);
-    void paintStaticLayer (juce::Graphics& g) const;
+    // The panels of the background layer: behind the side panel, the EQ row and the band table.
+    std::vector<RoundedPanel> staticPanels() const;
     void paintHeader (juce::Graphics& g) const;
     void paintStatusLine (juce::Graphics& g) const;
     void paintSidePanel (juce::Graphics& g) const;
@@ -159,7 +162,8 @@ private:
 
     // What paint draws the same in every frame (the background gradient and the panels behind
     // the side panel, the EQ row and the band table), kept at the pixel scale of the last paint
-    // and redrawn only when the size, that scale or the page changes. Message thread.
+    // and redrawn only when the size, that scale or the page changes. The area of a page that
+    // draws what lies beneath it itself is left out (never shown). Message thread.
     // Not a CachedLayer: the window sits at device pixel 0 at every display scale, so this image
     // is copied unresampled at 125 % and 150 % too and stays kept there, where a view's layer is
     // drawn directly; drawing the window's gradient on every frame at those scales would cost
@@ -175,6 +179,7 @@ private:
         }
     };
 
+    ReusedImageStorage staticLayerStorage; // the pixels of staticLayer, kept from size to size
     juce::Image staticLayer;
     StaticLayerKey staticLayerKey;
 

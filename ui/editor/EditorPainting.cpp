@@ -2,7 +2,7 @@
 
 #include "ui/editor/EditorLayout.h"
 #include "ui/style/Fonts.h"
-#include "ui/style/GradientImageFill.h"
+#include "ui/style/PanelledBackground.h"
 #include "ui/style/Palette.h"
 #include "ui/spectrum/SpectrumFormatters.h"
 #include "ui/text/UiText.h"
@@ -107,6 +107,10 @@ juce::String AurelithEditor::getStatusText() const
 
 void AurelithEditor::paint (juce::Graphics& g)
 {
+    // The spectrum view's kept image, when it must be drawn again, is begun on another thread
+    // while the editor paints itself.
+    if (page == 0)
+        spectrumView.startDrawingBeneath (g.getInternalContext().getPhysicalPixelScaleFactor());
     drawStaticLayer (g);
     paintHeader (g);
     paintStatusLine (g);
@@ -124,39 +128,29 @@ void AurelithEditor::drawStaticLayer (juce::Graphics& g)
     if (! (key == staticLayerKey) || ! staticLayer.isValid())
     {
         staticLayerKey = key;
-        staticLayer = juce::Image (juce::Image::RGB, juce::jmax (1, juce::roundToInt ((float) getWidth() * scale)),
-                                   juce::jmax (1, juce::roundToInt ((float) getHeight() * scale)), false);
-        // The gradient straight into the image's pixels where that gives JUCE's pixels; through
-        // the renderer where not (the part-pixel edge of a fractional scale's image).
-        const auto bounds = getLocalBounds().toFloat();
-        fillImageWithLinearGradientToItsEdges (staticLayer, backgroundGradient (bounds), bounds, scale);
-        juce::Graphics layer (staticLayer);
-        layer.addTransform (juce::AffineTransform::scale (scale));
-        paintStaticLayer (layer);
+        staticLayer =
+            staticLayerStorage.imageOf (juce::Image::RGB, juce::jmax (1, juce::roundToInt ((float) getWidth() * scale)),
+                                        juce::jmax (1, juce::roundToInt ((float) getHeight() * scale)));
+        // Beneath a page that draws what lies beneath it itself, the layer is never shown.
+        const bool pageDrawsBeneath = page == 0 && spectrumView.drawsWhatLiesBeneathAt (scale);
+        drawBackgroundWithPanels (staticLayer, getLocalBounds().toFloat(), scale, staticPanels(),
+                                  pageDrawsBeneath ? spectrumView.getBounds().toFloat() : juce::Rectangle<float>());
     }
 
     g.drawImageTransformed (staticLayer, juce::AffineTransform::scale (1.0f / scale));
 }
 
-void AurelithEditor::paintStaticLayer (juce::Graphics& g) const
+std::vector<RoundedPanel> AurelithEditor::staticPanels() const
 {
-    drawPanel (g, sidePanelArea.toFloat(), panelCorner);
-
+    std::vector<RoundedPanel> panels{{sidePanelArea.toFloat(), panelCorner}};
     if (page != 0)
-        return;
+        return panels;
 
-    drawPanel (g, eqRowArea.toFloat(), eqRowCorner);
-
+    panels.push_back ({eqRowArea.toFloat(), eqRowCorner});
     for (int i = 0; i < (int) bandRows.size(); ++i)
-    {
-        const auto cell = EditorLayout::bandTableCell (bandTableArea, (int) bandRows.size(), i);
-        const auto c = cell.toFloat();
-        g.setColour (Palette::panelFill);
-        g.fillRoundedRectangle (c, cellCorner);
-        g.setColour (Palette::panelOutline);
-        g.drawRoundedRectangle (c.getX() + 0.5f, c.getY() + 0.5f, (float) juce::jmax (0, cell.getWidth() - 1),
-                                (float) juce::jmax (0, cell.getHeight() - 1), cellCorner, 1.0f);
-    }
+        panels.push_back (
+            {EditorLayout::bandTableCell (bandTableArea, (int) bandRows.size(), i).toFloat(), cellCorner});
+    return panels;
 }
 
 void AurelithEditor::paintHeader (juce::Graphics& g) const

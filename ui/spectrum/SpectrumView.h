@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/EqBandTable.h"
+#include "ui/style/BackgroundAhead.h"
 #include "ui/style/CachedLayer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -35,10 +36,21 @@ public:
     void setCurves (const std::vector<float>* mix, const std::vector<float>* ref, const std::vector<float>* diff,
                     const std::vector<float>& eq, bool eqOn);
 
-    // What the parent paints beneath the view, drawn in the view's coordinates; it must change
-    // only with the parent's size and the view's place in it. Null (the default): the view
-    // draws the window's background gradient over the parent's bounds itself.
+    // What the parent paints beneath the view, drawn in the view's coordinates: the window's
+    // background gradient over the parent's bounds, as a cheaper copy (the editor's cached
+    // layer); it must change only with the parent's size and the view's place in it. Into its
+    // kept image the view writes that gradient itself, its panel blended in the same pass, which
+    // costs less than the copy and the blend; drawn directly (at fractional display scales) it
+    // paints paintBeneath. Null (the default): the view draws the gradient itself there too.
     void setBackdrop (std::function<void (juce::Graphics&)> paintBeneath);
+    // Whether, painted at this pixel scale, the view draws what lies beneath it itself (into its
+    // kept image), so that its parent need not draw anything there.
+    bool drawsWhatLiesBeneathAt (float pixelScale) const noexcept;
+    // When the next paint at pixelScale draws the view's kept image again (its size, place or
+    // the scale changed), starts writing what lies beneath it and its panel into the image on a
+    // thread of its own; that paint waits for it. For the parent to call before it paints
+    // itself, so that the writing overlaps the parent's painting.
+    void startDrawingBeneath (float pixelScale);
 
     // The caption of the difference plot, in the editor's language.
     void setTitle (const juce::String& text);
@@ -131,6 +143,11 @@ private:
     std::function<void (juce::Graphics&)> paintBackdrop;
     CachedLayer staticLayer; // the base layer, kept as its base, with the dB scale of staticLayerTopDb
     BaseLayerKey baseLayerKey;
+    BackgroundAhead beneathAhead;
+    BaseLayerKey beneathAheadKey; // what beneathAhead wrote, for the next paint only
+    bool beneathWrittenAhead = false;
+
+    BaseLayerKey layerKey (float pixelScale) const;
     float staticLayerTopDb = 0.0f;
 
     juce::RangedAudioParameter* findBandParameter (int band, BandParameter parameter) const;
@@ -139,6 +156,7 @@ private:
 
     void drawStaticLayer (juce::Graphics& g);
     void paintStaticLayer (juce::Graphics& g) const;
+    // The base layer over the view's panel (drawn before it).
     void paintBaseLayer (juce::Graphics& g) const;
     void paintSpectrumScale (juce::Graphics& g) const;
     void paintCurves (juce::Graphics& g) const;

@@ -3,7 +3,7 @@
 #include "analysis/EqBandTable.h"
 #include "analysis/SpectrumCurve.h"
 #include "ui/style/Fonts.h"
-#include "ui/style/GradientImageFill.h"
+#include "ui/style/PanelledBackground.h"
 #include "ui/style/Palette.h"
 #include "ui/spectrum/SpectrumFormatters.h"
 #include "ui/spectrum/SpectrumReadout.h"
@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace
 {
@@ -90,6 +91,32 @@ void SpectrumView::paint (juce::Graphics& g)
     paintReadout (g);
 }
 
+bool SpectrumView::drawsWhatLiesBeneathAt (float pixelScale) const noexcept
+{
+    return isVisible() && ! getBounds().isEmpty() && getParentComponent() != nullptr && isWholePixelScale (pixelScale);
+}
+
+SpectrumView::BaseLayerKey SpectrumView::layerKey (float pixelScale) const
+{
+    const auto* parent = getParentComponent();
+    const auto backdrop = parent != nullptr ? getLocalArea (parent, parent->getLocalBounds()) : juce::Rectangle<int>();
+    return {getWidth(), getHeight(), pixelScale, title, backdrop};
+}
+
+void SpectrumView::startDrawingBeneath (float pixelScale)
+{
+    const auto key = layerKey (pixelScale);
+    if (! drawsWhatLiesBeneathAt (pixelScale) || key == baseLayerKey || key.backdrop.isEmpty())
+        return;
+
+    beneathAhead.finish();
+    staticLayer.setPixelFormat (juce::Image::RGB);
+    const auto image = staticLayer.imageAhead (getLocalBounds().toFloat(), pixelScale);
+    beneathWrittenAhead = image.isValid() && beneathAhead.start (image, key.backdrop.toFloat(), pixelScale,
+                                                                 {{getLocalBounds().toFloat(), panelCorner}});
+    beneathAheadKey = key;
+}
+
 void SpectrumView::setBackdrop (std::function<void (juce::Graphics&)> paintBeneath)
 {
     paintBackdrop = std::move (paintBeneath);
@@ -109,9 +136,9 @@ void SpectrumView::drawStaticLayer (juce::Graphics& g)
         return;
 
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const auto* parent = getParentComponent();
-    const auto backdrop = parent != nullptr ? getLocalArea (parent, parent->getLocalBounds()) : juce::Rectangle<int>();
-    const BaseLayerKey key{getWidth(), getHeight(), scale, title, backdrop};
+    const auto key = layerKey (scale);
+    beneathAhead.finish();
+    const bool writtenAhead = std::exchange (beneathWrittenAhead, false) && key == beneathAheadKey;
 
     const auto drawBackdrop = [this, &key] (juce::Graphics& target)
     {
@@ -134,14 +161,19 @@ void SpectrumView::drawStaticLayer (juce::Graphics& g)
         g, getLocalBounds().toFloat(), scaleChanged, baseChanged,
         [&] (juce::Graphics& target)
         {
-            // Without the parent's own backdrop, the gradient goes straight into the pixels where
-            // that gives the renderer's pixels.
-            const bool filled =
-                &target != &g && paintBackdrop == nullptr && ! key.backdrop.isEmpty() &&
-                fillImageWithLinearGradient (staticLayer.getImage(), backgroundGradient (key.backdrop.toFloat()),
-                                             key.backdrop.toFloat(), staticLayer.getImageTransform());
-            if (! filled)
+            // Into the image, the gradient and the panel over it are written in one pass (unless
+            // they were, ahead of this paint).
+            if (&target != &g && ! key.backdrop.isEmpty())
+            {
+                if (! writtenAhead)
+                    drawBackgroundWithPanels (staticLayer.getImage(), key.backdrop.toFloat(), scale,
+                                              {{getLocalBounds().toFloat(), panelCorner}});
+            }
+            else
+            {
                 drawBackdrop (target);
+                drawPanel (target, getLocalBounds().toFloat(), panelCorner);
+            }
             paintBaseLayer (target);
         },
         [this] (juce::Graphics& target) { paintSpectrumScale (target); });
@@ -152,6 +184,7 @@ void SpectrumView::drawStaticLayer (juce::Graphics& g)
 // below the frequency labels), so drawing it over the finished base layer gives the same picture.
 void SpectrumView::paintStaticLayer (juce::Graphics& g) const
 {
+    drawPanel (g, getLocalBounds().toFloat(), panelCorner);
     paintBaseLayer (g);
     paintSpectrumScale (g);
 }
@@ -181,7 +214,6 @@ void SpectrumView::paintBaseLayer (juce::Graphics& g) const
     const auto main = getMainPlotArea();
     const auto diff = getDifferencePlotArea();
 
-    drawPanel (g, getLocalBounds().toFloat(), panelCorner);
     drawGrid (g, main, true);
 
     // EQ gain scale, right of the main plot.

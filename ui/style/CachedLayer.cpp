@@ -5,17 +5,21 @@
 
 bool isWholePixelScale (juce::Graphics& g) noexcept
 {
-    const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    return isWholePixelScale (g.getInternalContext().getPhysicalPixelScaleFactor());
+}
+
+bool isWholePixelScale (float pixelScale) noexcept
+{
     return pixelScale >= 1.0f && pixelScale == std::round (pixelScale);
 }
 
 std::unique_ptr<juce::Graphics> CachedLayer::prepare (juce::Rectangle<int> devicePixels, float pixelScale)
 {
-    // A new image of this size would be a fresh page-faulting allocation on every redraw.
-    if (image.isValid() && image.getBounds() == devicePixels.withZeroOrigin())
+    if (! image.isValid() || image.getBounds() != devicePixels.withZeroOrigin())
+        image = storage.imageOf (format, devicePixels.getWidth(), devicePixels.getHeight());
+    // An opaque layer's drawing covers every pixel, what lies beneath included.
+    if (format != juce::Image::RGB)
         image.clear (image.getBounds());
-    else
-        image = juce::Image (format, devicePixels.getWidth(), devicePixels.getHeight(), true);
 
     drawnPixels = devicePixels;
     drawnScale = pixelScale;
@@ -26,12 +30,25 @@ std::unique_ptr<juce::Graphics> CachedLayer::prepare (juce::Rectangle<int> devic
     return graphics;
 }
 
+juce::Image CachedLayer::imageAhead (juce::Rectangle<float> area, float pixelScale)
+{
+    const auto devicePixels = (area * pixelScale).getSmallestIntegerContainer();
+    if (format != juce::Image::RGB || devicePixels.isEmpty() || ! isWholePixelScale (pixelScale))
+        return {};
+
+    if (! image.isValid() || image.getBounds() != devicePixels.withZeroOrigin())
+        image = storage.imageOf (format, devicePixels.getWidth(), devicePixels.getHeight());
+    valid = false;
+    return image;
+}
+
 void CachedLayer::setPixelFormat (juce::Image::PixelFormat pixelFormat)
 {
     if (pixelFormat == format)
         return;
     format = pixelFormat;
     image = {};
+    storage.release();
     base = {};
     valid = false;
 }

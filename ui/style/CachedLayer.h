@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/style/ReusedImageStorage.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 // The one rule for keeping a view's drawing in an image at fractional display scales. True when
@@ -8,6 +10,7 @@
 // sits, so a layer is kept at these scales and drawn directly at 125 % or 150 %, where the
 // copy would blur.
 bool isWholePixelScale (juce::Graphics& g) noexcept;
+bool isWholePixelScale (float pixelScale) noexcept;
 
 // One area of a view drawn once into an image on whole device pixels and copied from there
 // until its content, its place or the display scale change. The area is always painted through
@@ -19,14 +22,15 @@ class CachedLayer
 {
 public:
     // ARGB for an area drawn over what lies beneath it; RGB for one that also draws what lies
-    // beneath (an opaque view's backdrop), which then copies across without blending. Drawing
-    // onto opaque RGB pixels gives the colours drawing onto opaque ARGB pixels gives.
+    // beneath (an opaque view's backdrop) over every pixel first, which then copies across
+    // without blending (and a whole redrawing need not clear the image first). Drawing onto
+    // opaque RGB pixels gives the colours drawing onto opaque ARGB pixels gives.
     explicit CachedLayer (juce::Image::PixelFormat pixelFormat = juce::Image::ARGB) : format (pixelFormat) {}
 
     // Paints area (in the view's coordinates) into g: redraws the image with
     // drawContent (graphics) when contentChanged or the area's device pixels differ from the
     // last drawing, then copies it. drawContent draws in the view's coordinates and nothing
-    // outside area. Allocates only when the image's size changes.
+    // outside area. Allocates only when the image outgrows its kept pixels.
     template <typename DrawContent>
     void paint (juce::Graphics& g, juce::Rectangle<float> area, bool contentChanged, DrawContent&& drawContent)
     {
@@ -104,6 +108,12 @@ public:
     // The next paint draws the image again.
     void invalidate() noexcept { valid = false; }
 
+    // For an opaque (RGB) layer whose drawing begins ahead of the paint (on another thread):
+    // the image as the next paint of area at pixelScale draws into it, which keeps its pixels
+    // (an opaque layer is not cleared); invalid where that paint draws directly or the format is
+    // not RGB. The next paint draws the image again.
+    juce::Image imageAhead (juce::Rectangle<float> area, float pixelScale);
+
     // For a view whose backdrop comes and goes: the next paint draws into an image of this
     // format, as the constructor's.
     void setPixelFormat (juce::Image::PixelFormat pixelFormat);
@@ -118,8 +128,8 @@ public:
     int getDrawCount() const noexcept { return drawCount; }
 
 private:
-    // Clears the image (reallocating it only for a new size) and returns a context on it that
-    // takes the view's coordinates.
+    // Clears an ARGB image (reallocating it only for a size its kept pixels cannot hold) and
+    // returns a context on it that takes the view's coordinates.
     std::unique_ptr<juce::Graphics> prepare (juce::Rectangle<int> devicePixels, float pixelScale);
     // Copies the kept base into the image; false when there is none.
     bool restoreBase();
@@ -132,6 +142,7 @@ private:
     void copyTo (juce::Graphics& g) const;
 
     juce::Image::PixelFormat format;
+    ReusedImageStorage storage; // the pixels of image, kept from size to size
     juce::Image image;
     juce::Image base; // the base's pixels once kept; invalid otherwise
     bool baseDrawnBefore = false;

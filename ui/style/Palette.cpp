@@ -20,14 +20,30 @@ void fillBackgroundGradient (juce::Graphics& g, juce::Rectangle<float> area)
     g.fillRect (area);
 }
 
-void drawPanel (juce::Graphics& g, juce::Rectangle<float> area, float cornerRadius)
+PanelPaths panelPaths (juce::Rectangle<float> area, float cornerRadius, float pixelScale)
+{
+    PanelPaths paths;
+    paths.fill.addRoundedRectangle (area, cornerRadius);
+
+    juce::Path outline;
+    outline.addRoundedRectangle (juce::Rectangle<float> (area.getX() + 0.5f, area.getY() + 0.5f,
+                                                         juce::jmax (0.0f, area.getWidth() - 1.0f),
+                                                         juce::jmax (0.0f, area.getHeight() - 1.0f)),
+                                 cornerRadius);
+    // As Graphics::strokePath strokes it: flattened for the context's pixel scale.
+    juce::PathStrokeType (1.0f).createStrokedPath (paths.outline, outline, {}, pixelScale);
+    return paths;
+}
+
+void fillPanel (juce::Graphics& g, const PanelPaths& paths)
 {
     g.setColour (Palette::panelFill);
-    g.fillRoundedRectangle (area, cornerRadius);
-
-    const juce::Rectangle<float> outline (area.getX() + 0.5f, area.getY() + 0.5f,
-                                          juce::jmax (0.0f, area.getWidth() - 1.0f),
-                                          juce::jmax (0.0f, area.getHeight() - 1.0f));
+    g.fillPath (paths.fill);
     g.setColour (Palette::panelOutline);
-    g.drawRoundedRectangle (outline, cornerRadius, 1.0f);
+    g.fillPath (paths.outline);
+}
+
+void drawPanel (juce::Graphics& g, juce::Rectangle<float> area, float cornerRadius)
+{
+    fillPanel (g, panelPaths (area, cornerRadius, g.getInternalContext().getPhysicalPixelScaleFactor()));
 }

@@ -53,3 +53,13 @@ void fillBackgroundGradient (juce::Graphics& g, juce::Rectangle<float> area);
 // The rounded frame around every area of the window: a translucent fill and a 1 px outline
 // drawn on the half-pixel inset so it stays crisp. Message thread.
 void drawPanel (juce::Graphics& g, juce::Rectangle<float> area, float cornerRadius);
+
+// drawPanel's paths, for drawing one panel in several clips: its fill, and its outline's stroke
+// as Graphics strokes it in a context of that physical pixel scale. Any thread.
+struct PanelPaths
+{
+    juce::Path fill, outline;
+};
+PanelPaths panelPaths (juce::Rectangle<float> area, float cornerRadius, float pixelScale);
+// Fills the paths in drawPanel's colours: drawPanel's pixels where g has the paths' pixel scale.
+void fillPanel (juce::Graphics& g, const PanelPaths& paths);
