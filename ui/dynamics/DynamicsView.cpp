@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -75,10 +76,12 @@ void drawPanelIn (juce::Graphics& g, const ClearPixels* clear, juce::Rectangle<f
 }
 
 // The frame and the title of the timeline and the distribution panel; clear as for drawPanelIn.
+// Without panel, the title alone (the panel lies beneath already).
 void drawPlotPanelFrame (juce::Graphics& g, const ClearPixels* clear, juce::Rectangle<float> area,
-                         juce::Rectangle<float> titleArea, const juce::String& title, float scale)
+                         juce::Rectangle<float> titleArea, const juce::String& title, float scale, bool panel = true)
 {
-    drawPanelIn (g, clear, area, panelCornerRadius);
+    if (panel)
+        drawPanelIn (g, clear, area, panelCornerRadius);
     g.setColour (Palette::textDim);
     g.setFont (uiFont (13.5f * scale, juce::Font::bold));
     g.drawText (title, titleArea, Just::centredLeft);
@@ -87,12 +90,91 @@ void drawPlotPanelFrame (juce::Graphics& g, const ClearPixels* clear, juce::Rect
 
 DynamicsView::~DynamicsView() = default;
 
-void DynamicsView::setBackdrop (std::function<void (juce::Graphics&)> paintBeneath)
+void DynamicsView::setBackdrop (std::function<void (juce::Graphics&)> paintBeneath, bool windowBackground)
 {
+    beneathAhead.finish();
     paintBackdrop = std::move (paintBeneath);
+    backdropIsWindowBackground = windowBackground;
     cardsWithBackdrop.invalidate();
+    beneathLayer.invalidate();
+    beneathLayerKey = {};
     setOpaque (paintBackdrop != nullptr);
     repaint();
+}
+
+bool DynamicsView::drawsWhatLiesBeneathAt (float pixelScale) const noexcept
+{
+    return paintBackdrop != nullptr && backdropIsWindowBackground && isVisible() && ! getBounds().isEmpty() &&
+           getParentComponent() != nullptr && isWholePixelScale (pixelScale);
+}
+
+DynamicsView::BeneathKey DynamicsView::beneathKey (float pixelScale) const
+{
+    const auto* parent = getParentComponent();
+    const auto backdrop = parent != nullptr ? getLocalArea (parent, parent->getLocalBounds()) : juce::Rectangle<int>();
+    return {getWidth(), getHeight(), pixelScale, backdrop};
+}
+
+bool DynamicsView::distributionBeneath (const DynamicsLayout& layout) noexcept
+{
+    const auto panel = layout.distribution.getSmallestIntegerContainer().expanded (1);
+    const auto cards = layout.cards.front().getUnion (layout.cards.back()).getUnion (layout.strip);
+    return ! panel.intersects (cards.getSmallestIntegerContainer()) &&
+           ! panel.intersects (readoutRepaintArea (layout).getSmallestIntegerContainer());
+}
+
+std::vector<RoundedPanel> DynamicsView::panelsBeneath (const DynamicsLayout& layout) const
+{
+    if (! distributionBeneath (layout))
+        return {};
+    return {{layout.distribution, panelCornerRadius}};
+}
+
+void DynamicsView::startDrawingBeneath (float pixelScale)
+{
+    const auto key = beneathKey (pixelScale);
+    if (! drawsWhatLiesBeneathAt (pixelScale) || key == beneathLayerKey || key.backdrop.isEmpty())
+        return;
+
+    beneathAhead.finish();
+    const auto image = beneathLayer.imageAhead (getLocalBounds().toFloat(), pixelScale);
+    beneathWrittenAhead =
+        image.isValid() &&
+        beneathAhead.start (image, key.backdrop.toFloat(), pixelScale,
+                            panelsBeneath (layoutDynamicsView ((float) getWidth(), (float) getHeight())));
+    beneathAheadKey = key;
+}
+
+void DynamicsView::paintBeneath (juce::Graphics& g, const DynamicsLayout& layout)
+{
+    const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (! drawsWhatLiesBeneathAt (pixelScale))
+    {
+        paintBackdrop (g);
+        return;
+    }
+
+    beneathAhead.finish();
+    const auto key = beneathKey (pixelScale);
+    const bool writtenAhead = std::exchange (beneathWrittenAhead, false) && key == beneathAheadKey;
+    const bool changed = ! (key == beneathLayerKey);
+    beneathLayerKey = key;
+    beneathLayer.paint (g, getLocalBounds().toFloat(), changed,
+                        [&] (juce::Graphics& target)
+                        {
+                            // The gradient and the panel over it are written in one pass (unless
+                            // they were, ahead of this paint).
+                            if (&target != &g && ! key.backdrop.isEmpty())
+                            {
+                                if (! writtenAhead)
+                                    drawBackgroundWithPanels (beneathLayer.getImage(), key.backdrop.toFloat(),
+                                                              pixelScale, panelsBeneath (layout));
+                                return;
+                            }
+                            paintBackdrop (target);
+                            for (const auto& panel : panelsBeneath (layout))
+                                drawPanel (target, panel.area, panel.cornerRadius);
+                        });
 }
 
 void DynamicsView::setData (const DynamicsResult& mix, const DynamicsResult* reference, float newRefOffsetDb,
@@ -176,7 +258,7 @@ void DynamicsView::paint (juce::Graphics& g)
         {
             g.excludeClipRegion (cardsArea);
         }
-        paintBackdrop (g);
+        paintBeneath (g, layout);
     }
 
     // A mouse move repaints only the timeline; the other areas draw nothing outside their own
@@ -187,7 +269,9 @@ void DynamicsView::paint (juce::Graphics& g)
     drawLoudnessTimeline (g, layout.timeline);
 
     if (clipMeets (g, layout.distribution))
-        drawLoudnessDistribution (g, layout.distribution);
+        drawLoudnessDistribution (g, layout.distribution,
+                                  drawsWhatLiesBeneathAt (g.getInternalContext().getPhysicalPixelScaleFactor()) &&
+                                      distributionBeneath (layout));
 }
 
 void DynamicsView::paintCardsAndStrip (juce::Graphics& g, const DynamicsLayout& layout,
@@ -255,7 +339,7 @@ void DynamicsView::paintCardsAndStrip (juce::Graphics& g, const DynamicsLayout& 
         {
             const juce::Graphics::ScopedSaveState state (g);
             g.reduceClipRegion (*withBackdrop);
-            paintBackdrop (g);
+            paintBeneath (g, layout);
         }
         drawCards (g);
         cardsWithBackdrop.invalidate();
@@ -264,7 +348,7 @@ void DynamicsView::paintCardsAndStrip (juce::Graphics& g, const DynamicsLayout& 
     cardsWithBackdrop.paint (g, withBackdrop->toFloat(), false,
                              [&] (juce::Graphics& target)
                              {
-                                 paintBackdrop (target);
+                                 paintBeneath (target, layout);
                                  drawCards (target);
                              });
 }
@@ -608,14 +692,14 @@ void DynamicsView::drawTimelineLegend (juce::Graphics& g, juce::Rectangle<float>
     g.drawText (refLabel, juce::Rectangle<float> (x0 + 108.0f * s, y0, 68.0f * s, 22.0f * s), Just::centredLeft);
 }
 
-void DynamicsView::drawLoudnessDistribution (juce::Graphics& g, juce::Rectangle<float> area)
+void DynamicsView::drawLoudnessDistribution (juce::Graphics& g, juce::Rectangle<float> area, bool panelBeneath)
 {
     using namespace DistributionAxis;
     const float s = scale;
     const auto& texts = getUiText (language);
     const auto panel = layoutDistributionPanel (area, s);
     const auto& plot = panel.plot;
-    drawPlotPanelFrame (g, nullptr, area, panel.title, texts[TextId::distributionTitle], s);
+    drawPlotPanelFrame (g, nullptr, area, panel.title, texts[TextId::distributionTitle], s, ! panelBeneath);
 
     const auto* referenceHistogram = hasReference ? &refStats.histogram : nullptr;
     const DistributionScale axes{plot, distributionMaxShare (mixStats.histogram, referenceHistogram)};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/DynamicsResult.h"
+#include "ui/style/BackgroundAhead.h"
 #include "ui/style/CachedLayer.h"
 #include "ui/dynamics/ClearPixelsPanel.h"
 #include "ui/dynamics/DynamicsLayout.h"
@@ -31,7 +32,20 @@ public:
     // What the parent paints beneath the view, drawn in the view's coordinates on every paint,
     // so it should be cheap (the editor's cached background layer). With a backdrop the view is
     // opaque; without one (null) it draws no background and the parent's shows through.
-    void setBackdrop (std::function<void (juce::Graphics&)> paintBeneath);
+    // windowBackground: paintBeneath paints the window's background gradient over the parent's
+    // bounds, and changes only with the parent's size and the view's place in it; at whole
+    // display scales the view then writes that gradient itself into an image of its own, the
+    // distribution panel's fill blended in the same pass, rather than copying the parent's and
+    // blending the panel over it.
+    void setBackdrop (std::function<void (juce::Graphics&)> paintBeneath, bool windowBackground = false);
+    // Whether, painted at this pixel scale, the view draws what lies beneath it without calling
+    // paintBeneath, so that its parent need not draw anything there.
+    bool drawsWhatLiesBeneathAt (float pixelScale) const noexcept;
+    // When the next paint at pixelScale writes the view's image of what lies beneath it again
+    // (its size, place or the scale changed), starts the writing on a thread of its own; that
+    // paint waits for it. For the parent to call before it paints itself, so that the writing
+    // overlaps the parent's painting.
+    void startDrawingBeneath (float pixelScale);
 
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
@@ -87,7 +101,16 @@ private:
     // The cards row and the strip; given withBackdrop (their area in whole pixels), through an
     // opaque image that holds the backdrop beneath them too.
     void paintCardsAndStrip (juce::Graphics& g, const DynamicsLayout& layout, const juce::Rectangle<int>* withBackdrop);
-    void drawLoudnessDistribution (juce::Graphics& g, juce::Rectangle<float> area);
+    // panelBeneath: the panel's fill and outline are already drawn, beneath the view.
+    void drawLoudnessDistribution (juce::Graphics& g, juce::Rectangle<float> area, bool panelBeneath);
+
+    // What lies beneath the view (and with windowBackground, at a whole pixel scale, the
+    // distribution panel when distributionBeneath (layout)) into g.
+    void paintBeneath (juce::Graphics& g, const DynamicsLayout& layout);
+    // Whether the image of what lies beneath holds the distribution panel: only where nothing
+    // drawn before the panel (the cards, the strip, the timeline and its read-out) reaches it.
+    static bool distributionBeneath (const DynamicsLayout& layout) noexcept;
+    std::vector<RoundedPanel> panelsBeneath (const DynamicsLayout& layout) const;
 
     bool isReferenceValid() const noexcept { return hasReference && refStats.valid; }
     const std::vector<float>* shownReferenceTimeline() const noexcept;
@@ -145,6 +168,27 @@ private:
     juce::Rectangle<float> cardsImageArea;
 
     std::function<void (juce::Graphics&)> paintBackdrop;
+    bool backdropIsWindowBackground = false;
+
+    // With a window background: the gradient beneath the view with the distribution panel,
+    // written at a whole pixel scale when the size, the scale or the view's place change.
+    struct BeneathKey
+    {
+        int width = -1, height = -1;
+        float scale = 0.0f;
+        juce::Rectangle<int> backdrop; // the parent's bounds in the view's coordinates
+
+        bool operator== (const BeneathKey& o) const noexcept
+        {
+            return width == o.width && height == o.height && scale == o.scale && backdrop == o.backdrop;
+        }
+    };
+    BeneathKey beneathKey (float pixelScale) const;
+    CachedLayer beneathLayer{juce::Image::RGB};
+    BeneathKey beneathLayerKey;
+    BackgroundAhead beneathAhead;
+    BeneathKey beneathAheadKey; // what beneathAhead wrote, for the next paint only
+    bool beneathWrittenAhead = false;
 
     // With a backdrop: the cards image over what lies beneath it, drawn again by the first
     // paint after the cards changed or the backdrop's place did.

@@ -165,8 +165,8 @@ void AurelithEditor::setUpViewControls()
 
     addChildComponent (dynamicsView);
     // Only the background layer lies beneath the pages, so each page keeps a copy of it and
-    // repaints without the editor. (The spectrum view writes the gradient into its own kept
-    // image, with its panel, faster than it copies and blends; the copy serves where it draws
+    // repaints without the editor. (Both views write the gradient into their own kept images,
+    // with their panels, faster than they copy and blend; the copy serves where they draw
     // directly.)
     const auto backgroundBeneath = [this] (const juce::Component& pageView)
     {
@@ -178,7 +178,7 @@ void AurelithEditor::setUpViewControls()
         };
     };
     spectrumView.setBackdrop (backgroundBeneath (spectrumView));
-    dynamicsView.setBackdrop (backgroundBeneath (dynamicsView));
+    dynamicsView.setBackdrop (backgroundBeneath (dynamicsView), true);
 
     setUpSegment (spectrumTab, juce::Button::ConnectedOnRight, Palette::accentOrange);
     setUpSegment (dynamicsTab, juce::Button::ConnectedOnLeft, Palette::accentOrange);

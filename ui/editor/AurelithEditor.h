@@ -172,10 +172,12 @@ private:
     {
         int width = -1, height = -1, page = -1;
         float scale = 0.0f;
+        bool pageDrawsBeneath = false; // the layer leaves the page's area out
 
         bool operator== (const StaticLayerKey& other) const noexcept
         {
-            return width == other.width && height == other.height && page == other.page && scale == other.scale;
+            return width == other.width && height == other.height && page == other.page && scale == other.scale &&
+                   pageDrawsBeneath == other.pageDrawsBeneath;
         }
     };
 

@@ -107,10 +107,13 @@ juce::String AurelithEditor::getStatusText() const
 
 void AurelithEditor::paint (juce::Graphics& g)
 {
-    // The spectrum view's kept image, when it must be drawn again, is begun on another thread
-    // while the editor paints itself.
+    // The page's kept image of what lies beneath it, when it must be drawn again, is begun on
+    // another thread while the editor paints itself.
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     if (page == 0)
-        spectrumView.startDrawingBeneath (g.getInternalContext().getPhysicalPixelScaleFactor());
+        spectrumView.startDrawingBeneath (scale);
+    else
+        dynamicsView.startDrawingBeneath (scale);
     drawStaticLayer (g);
     paintHeader (g);
     paintStatusLine (g);
@@ -123,7 +126,10 @@ void AurelithEditor::paint (juce::Graphics& g)
 void AurelithEditor::drawStaticLayer (juce::Graphics& g)
 {
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const StaticLayerKey key{getWidth(), getHeight(), page, scale};
+    // Beneath a page that draws what lies beneath it itself, the layer is never shown.
+    const bool pageDrawsBeneath =
+        page == 0 ? spectrumView.drawsWhatLiesBeneathAt (scale) : dynamicsView.drawsWhatLiesBeneathAt (scale);
+    const StaticLayerKey key{getWidth(), getHeight(), page, scale, pageDrawsBeneath};
 
     if (! (key == staticLayerKey) || ! staticLayer.isValid())
     {
@@ -131,10 +137,9 @@ void AurelithEditor::drawStaticLayer (juce::Graphics& g)
         staticLayer =
             staticLayerStorage.imageOf (juce::Image::RGB, juce::jmax (1, juce::roundToInt ((float) getWidth() * scale)),
                                         juce::jmax (1, juce::roundToInt ((float) getHeight() * scale)));
-        // Beneath a page that draws what lies beneath it itself, the layer is never shown.
-        const bool pageDrawsBeneath = page == 0 && spectrumView.drawsWhatLiesBeneathAt (scale);
+        const juce::Component& pageView = page == 0 ? static_cast<juce::Component&> (spectrumView) : dynamicsView;
         drawBackgroundWithPanels (staticLayer, getLocalBounds().toFloat(), scale, staticPanels(),
-                                  pageDrawsBeneath ? spectrumView.getBounds().toFloat() : juce::Rectangle<float>());
+                                  pageDrawsBeneath ? pageView.getBounds().toFloat() : juce::Rectangle<float>());
     }
 
     g.drawImageTransformed (staticLayer, juce::AffineTransform::scale (1.0f / scale));
