@@ -22,9 +22,11 @@ namespace
 {
 // One JUCE for the whole run, as in a host: the typeface list and the glyph caches are built once
 // (by the first opening) and kept, instead of being rebuilt by every benchmark's own initialiser.
+// Never shut down: at exit its shutdown would walk JUCE's list of objects deleted at shutdown,
+// a static made after it and so destroyed before it (a read of freed memory, at times a crash).
 void keepJuceInitialised()
 {
-    static juce::ScopedJuceInitialiser_GUI juce;
+    [[maybe_unused]] static const auto* juce = new juce::ScopedJuceInitialiser_GUI();
 }
 
 constexpr double sampleRate = 48000.0;
