@@ -286,7 +286,7 @@ DynamicsResult DynamicsAnalyser::getResult()
     if (integratedFinite)
         result.peakToLoudness = result.truePeakDb - integrated;
 
-    updateGatedValues();
+    takeNewShortTermValues();
 
     if (! gatedValues.empty())
     {
@@ -305,7 +305,7 @@ DynamicsResult DynamicsAnalyser::getResult()
     return result;
 }
 
-void DynamicsAnalyser::updateGatedValues()
+void DynamicsAnalyser::takeNewShortTermValues()
 {
     // Values only ever join the end between resets; anything else (a rewrite by a caller that
     // skipped the reset) starts the copy afresh rather than reading wrong numbers.

@@ -67,6 +67,13 @@ public:
         beyond that of the timeline's copy and the integrated loudness. Owner's thread. */
     DynamicsResult getResult();
 
+    /** Takes the short-term values that arrived since the last call (or getResult) into the
+        sorted copy that getResult reads, so that the cost of taking them is paid as they arrive,
+        a few at a time, rather than all at once by the first getResult after hours without one
+        (a page that was not shown, a restored session). getResult gives the same numbers
+        either way. Allocates. Owner's thread. */
+    void takeNewShortTermValues();
+
     /** The value at fraction (0 to 1) of an ascending vector, interpolated linearly between
         neighbours. NaN for an empty vector; fractions outside 0 to 1 are clamped. Any thread. */
     static double interpolatedPercentile (const std::vector<double>& sorted, double fraction) noexcept;
@@ -92,7 +99,6 @@ public:
 
 private:
     void finishBlock();
-    void updateGatedValues();
 
     // The short-term values above the absolute gate, kept by getResult: ascending, and the sum
     // of their powers in the order they arrived (so it is the same sum, to the bit, as one pass

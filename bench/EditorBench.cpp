@@ -12,8 +12,9 @@
 // The editor's share of the message thread at 1300 × 880, with a 30-minute reference loaded and
 // two hours of mix analysed: one frame is a processor tick, an editor tick and the repaints that
 // tick asks for, on either page, at scale 1 and 2. The baseline is the plainest frame there is:
-// one solid fill of the whole window's pixels at the same scale. Also the whole paint, and the
-// opening of the window (the first one includes loading the fonts).
+// one solid fill of the whole window's pixels at the same scale. Also the dynamics page's first
+// frame with data, the whole paint, and the opening of the window (the first one includes
+// loading the fonts).
 
 namespace editorBench
 {
@@ -21,9 +22,11 @@ namespace
 {
 // One JUCE for the whole run, as in a host: the typeface list and the glyph caches are built once
 // (by the first opening) and kept, instead of being rebuilt by every benchmark's own initialiser.
+// Never shut down: at exit its shutdown would walk JUCE's list of objects deleted at shutdown,
+// a static made after it and so destroyed before it (a read of freed memory, at times a crash).
 void keepJuceInitialised()
 {
-    static juce::ScopedJuceInitialiser_GUI juce;
+    [[maybe_unused]] static const auto* juce = new juce::ScopedJuceInitialiser_GUI();
 }
 
 constexpr double sampleRate = 48000.0;
@@ -65,6 +68,8 @@ void fillMixAnalysis (AurelithProcessor& processor)
         else
             dynamics.timeline.push_back ((float) lufs);
     }
+    // As the processor's ticks took them in while they arrived.
+    dynamics.takeNewShortTermValues();
 }
 
 // A 30-minute reference record as the loader leaves it (no reader: nothing plays it here).
@@ -129,6 +134,34 @@ void processorAndEditorTick (AurelithProcessor& processor, AurelithEditor& edito
         editor.timerCallback();
 }
 
+// The ticks of one frame and the repaints they ask for (the dynamics view's when refresh), painted
+// into frame as a peer would.
+void tickAndPaint (AurelithProcessor& processor, AurelithEditor& editor, juce::Image& frame, float scale, int page,
+                   bool refresh)
+{
+    processor.timerCallback();
+    editor.timerCallback();
+
+    std::vector<juce::Rectangle<int>> dirty{editor.headerArea, editor.sidePanelArea};
+    if (page == 0)
+    {
+        dirty.push_back (editor.bandTableArea);
+        dirty.push_back (editor.spectrumView.getBounds());
+    }
+    if (refresh)
+        dirty.push_back (editor.dynamicsView.getBounds());
+
+    juce::Graphics g (frame);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    for (const auto& area : dirty)
+    {
+        juce::Graphics::ScopedSaveState save (g);
+        g.reduceClipRegion (area);
+        editor.paintEntireComponent (g, false);
+    }
+    benchmark::DoNotOptimize (frame.getPixelData());
+}
+
 // One frame as the message thread runs it: the processor's tick (with 33 ms of audio to take up),
 // the editor's tick and the repaints it asked for, painted into an image as a peer would.
 void runFrames (benchmark::State& state, int page, float scale)
@@ -167,29 +200,9 @@ void runFrames (benchmark::State& state, int page, float scale)
         state.ResumeTiming();
         const auto frameStart = std::chrono::steady_clock::now();
 
-        processor.timerCallback();
-        editor.timerCallback();
-
-        std::vector<juce::Rectangle<int>> dirty{editor.headerArea, editor.sidePanelArea};
-        if (page == 0)
-        {
-            dirty.push_back (editor.bandTableArea);
-            dirty.push_back (editor.spectrumView.getBounds());
-        }
         const bool refresh = page != 0 && tick % AurelithEditor::dynamicsRefreshEveryTicks == 0;
-        if (refresh)
-            dirty.push_back (editor.dynamicsView.getBounds());
         ++tick;
-
-        juce::Graphics g (frame);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        for (const auto& area : dirty)
-        {
-            juce::Graphics::ScopedSaveState save (g);
-            g.reduceClipRegion (area);
-            editor.paintEntireComponent (g, false);
-        }
-        benchmark::DoNotOptimize (frame.getPixelData());
+        tickAndPaint (processor, editor, frame, scale, page, refresh);
         const auto ms =
             std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - frameStart).count();
         frameMs.push_back (ms);
@@ -238,6 +251,38 @@ static void BM_EditorFrameDynamicsPage (benchmark::State& state)
     runFrames (state, 1, (float) state.range (0));
 }
 BENCHMARK (BM_EditorFrameDynamicsPage)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+
+// The dynamics page's first frame with data: a window opened on that page has painted itself once
+// without them, and this frame takes the first result and draws every layer of the view (the
+// timeline of two hours, the cards, the distribution) for the first time. The worst frame of the
+// page; each run opens a new window on the same session. Argument: the display scale.
+static void BM_EditorFirstDataFrameDynamicsPage (benchmark::State& state)
+{
+    keepJuceInitialised();
+    Session session;
+    const float scale = (float) state.range (0);
+    juce::Image frame (juce::Image::ARGB, juce::roundToInt (width * scale), juce::roundToInt (height * scale), true);
+    std::unique_ptr<AurelithEditor> editor;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        editor = std::make_unique<AurelithEditor> (session.processor);
+        editor->setPage (1);
+        {
+            juce::Graphics g (frame);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            editor->paintEntireComponent (g, false);
+        }
+        state.ResumeTiming();
+
+        tickAndPaint (session.processor, *editor, frame, scale, 1, true);
+
+        state.PauseTiming();
+        editor.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK (BM_EditorFirstDataFrameDynamicsPage)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 
 // The same frames at 150 % (argument: the page), where the cached layers are drawn directly.
 static void BM_EditorFrameAtScale150 (benchmark::State& state)

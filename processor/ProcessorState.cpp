@@ -173,6 +173,8 @@ void AurelithProcessor::readAnalysis (const juce::ValueTree& state)
     {
         // The stored rate, not the dynamics blob's own: it is what the timer compares with the host.
         mixAnalysis.sampleRate = rate;
+        // Sorted here, once, rather than by the dynamics page's first result.
+        mixAnalysis.mixDynamics.takeNewShortTermValues();
         return;
     }
 

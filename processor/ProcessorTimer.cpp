@@ -109,6 +109,9 @@ void AurelithProcessor::drainAnalysisFifos (double sr)
         if (! gotBlock)
             break;
     }
+    // Sorted as they arrive, whether or not the dynamics page asks for results: the page's first
+    // result after hours on the other page would otherwise sort them all in one frame.
+    mixAnalysis.mixDynamics.takeNewShortTermValues();
 
     double energy = 0.0;
     for (int energiesLeft = blockEnergyFifo.getNumReady(); energiesLeft > 0 && blockEnergyFifo.read (energy);

@@ -13,9 +13,10 @@
 #include <vector>
 
 // getResult keeps a sorted copy of the gated short-term values and takes in only the values
-// that arrived since its last call. Its numbers must be exactly those of one pass over all the
-// values, whatever happened in between: values arriving a few or thousands at a time, a reset,
-// a restore from the saved state, a rewrite of the values.
+// that arrived since its last call (or since takeNewShortTermValues took them in, as the
+// processor's ticks do). Its numbers must be exactly those of one pass over all the values,
+// whatever happened in between: values arriving a few or thousands at a time, taken in ahead or
+// not, a reset, a restore from the saved state, a rewrite of the values.
 
 namespace
 {
@@ -249,6 +250,32 @@ TEST (DynamicsResultUpdate, EqualsOnePassOverAllValuesToTheBit)
              check ("restored");
              append (a, wanderingValues (5, 8, integratedOfBlocks));
              check ("values after the restore");
+         }},
+        {"values taken in ahead of the results, between and across rewrites and resets",
+         [] (DynamicsAnalyser& a, const auto& check)
+         {
+             prepareInjected (a, blockEnergy);
+             const auto values = wanderingValues (8000, 10, integratedOfBlocks);
+             size_t done = 0;
+             for (const size_t size : {1u, 4000u, 3u, 2u, 3994u})
+             {
+                 append (a, {values.begin() + (std::ptrdiff_t) done, values.begin() + (std::ptrdiff_t) (done + size)});
+                 done += size;
+                 a.takeNewShortTermValues();
+             }
+             check ("all taken ahead");
+             append (a, wanderingValues (3, 11, integratedOfBlocks));
+             a.takeNewShortTermValues();
+             append (a, wanderingValues (5, 12, integratedOfBlocks + 2.0));
+             check ("some taken ahead, some not");
+             a.shortTermValues.back() = integratedOfBlocks - 1.0;
+             a.takeNewShortTermValues();
+             check ("last value rewritten after it was taken");
+             prepareInjected (a, blockEnergy * 2.0);
+             a.takeNewShortTermValues();
+             append (a, wanderingValues (700, 13, integratedOfBlocks + 3.0));
+             a.takeNewShortTermValues();
+             check ("reset, then taken ahead");
          }},
         {"values rewritten without a reset",
          [] (DynamicsAnalyser& a, const auto& check)

@@ -523,21 +523,20 @@ void DynamicsView::drawLoudnessTimeline (juce::Graphics& g, juce::Rectangle<floa
     const TimelineImageKey key{scale, timelineVersion, playheadSeconds, language};
     const bool changed = ! (key == timelineImageKey);
     timelineImageKey = key;
-    // The panel's frame and title change only with its place, scale and language.
-    const bool baseChanged = area != timelineBaseArea || scale != timelineBaseScale || language != timelineBaseLanguage;
-    timelineBaseArea = area;
-    timelineBaseScale = scale;
-    timelineBaseLanguage = language;
-    timelineLayer.paint (
-        g, area, changed, baseChanged,
-        [&] (juce::Graphics& target)
-        {
-            // The frame is drawn first into the just cleared image.
-            const ClearPixels clear{timelineLayer.getImage(), timelineLayer.getImageTransform(),
-                                    juce::RectangleList<int> (area.getSmallestIntegerContainer())};
-            drawTimelineFrame (target, &target != &g ? &clear : nullptr, area);
-        },
-        [&] (juce::Graphics& target) { drawTimelinePanel (target, area, axes, &target != &g); });
+    // The frame and title are drawn again with the rest rather than kept in a copy of their own:
+    // restoring such a copy saves little over drawing them into the cleared image, and the copy
+    // (megabytes at 200 %) would be written for the first time in the frame that first shows
+    // the data, the costliest of the page already.
+    timelineLayer.paint (g, area, changed,
+                         [&] (juce::Graphics& target)
+                         {
+                             const bool intoLayer = &target != &g;
+                             // The frame is drawn first into the just cleared image.
+                             const ClearPixels clear{timelineLayer.getImage(), timelineLayer.getImageTransform(),
+                                                     juce::RectangleList<int> (area.getSmallestIntegerContainer())};
+                             drawTimelineFrame (target, intoLayer ? &clear : nullptr, area);
+                             drawTimelinePanel (target, area, axes, intoLayer);
+                         });
 
     drawTimelineReadout (g, axes);
 }

@@ -155,9 +155,6 @@ private:
     // the read-out far more often than new data arrive.
     CachedLayer timelineLayer;
     TimelineImageKey timelineImageKey;
-    juce::Rectangle<float> timelineBaseArea;
-    float timelineBaseScale = 0.0f;
-    int timelineBaseLanguage = -1;
 
     // The cards row and the comparison strip, redrawn only when what they show changes: their
     // values are shown with one decimal, so most new data leave them as they are, and their
