@@ -96,9 +96,9 @@ juce::Rectangle<int> wholePixelsWithin (juce::Rectangle<float> area)
 }
 
 // Runs writeRows over the image's rows, a large image's lower half on a thread of its own at the
-// same time (where secondThread allows): the halves share nothing but read-only colours, and a resize at 200 % writes
-// millions of pixels on the frame it is drawn in. Joined before it returns; all on this thread
-// where no thread can be started.
+// same time (where secondThread allows): the halves share nothing but read-only colours, and a
+// resize at 200 % writes millions of pixels on the frame it is drawn in. Joined before it
+// returns; all on this thread where no thread can be started.
 template <typename WriteRows>
 void inTwoHalves (const juce::Image::BitmapData& data, bool secondThread, WriteRows&& writeRows)
 {
