@@ -54,6 +54,13 @@ unset ARDOUR_CONFIG_PATH ARDOUR_DATA_PATH VST3_PATH
 # ~/.vst3 is one of the folders Ardour searches for VST3 bundles.
 ln -s "$bundle" "$HOME/.vst3/Aurelith.vst3"
 
+# Ardour trusts its scan cache only when the cache is newer than the plug-in by the second: a
+# bundle linked in the same second as the scan (a test run straight after the build) would be
+# treated as unscanned. Start the scan in a later second than the bundle's newest file.
+newest=$(find -L "$bundle" -type f -printf '%T@\n' | sort -n | tail -n 1)
+newest=${newest%.*}
+while [ "$(date +%s)" -le "${newest:-0}" ]; do sleep 0.2; done
+
 echo "== scanning $bundle"
 LD_LIBRARY_PATH="$ardour_lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" \
     timeout $timeout_seconds "$ardour_lib/ardour-vst3-scanner" -f "$HOME/.vst3/Aurelith.vst3" \
