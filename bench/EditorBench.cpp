@@ -1,4 +1,5 @@
 #include "analysis/LoudnessScale.h"
+#include "bench/WindowsPeerFrame.h"
 #include "processor/AurelithProcessor.h"
 #include "tests/common/ProcessorTestAccess.h"
 #include "ui/editor/AurelithEditor.h"
@@ -14,7 +15,9 @@
 // tick asks for, on either page, at scale 1 and 2. The baseline is the plainest frame there is:
 // one solid fill of the whole window's pixels at the same scale. Also the dynamics page's first
 // frame with data, the whole paint, and the opening of the window (the first one includes
-// loading the fonts).
+// loading the fonts). The frames that redraw most of the window are measured in both frames a
+// window peer paints into: the ARGB image of a Linux window and the RGB image of four-byte
+// pixels of a Windows one.
 
 namespace editorBench
 {
@@ -35,6 +38,14 @@ constexpr int blocksPerTick = 3; // 33 ms of audio at 48 kHz
 constexpr int mixSeconds = 2 * 3600;
 constexpr int referenceSeconds = 30 * 60;
 constexpr int width = 1300, height = 880;
+
+// The image a window peer paints into: 0 as on Linux (ARGB), 1 as on Windows (RGB, four bytes
+// a pixel). A benchmark argument.
+juce::Image peerFrame (int peer, int frameWidth, int frameHeight)
+{
+    return peer == 0 ? juce::Image (juce::Image::ARGB, frameWidth, frameHeight, true)
+                     : makeWindowsPeerFrame (frameWidth, frameHeight);
+}
 
 // Two hours of mix analysis: spectrum frames from noise, and the loudness history and dynamics
 // analyser filled as two hours of varying music would leave them.
@@ -230,7 +241,7 @@ void runFrames (benchmark::State& state, int page, float scale)
 static void BM_BaselineOneWindowFill (benchmark::State& state)
 {
     const float scale = (float) state.range (0);
-    juce::Image frame (juce::Image::ARGB, juce::roundToInt (width * scale), juce::roundToInt (height * scale), true);
+    auto frame = peerFrame ((int) state.range (1), juce::roundToInt (width * scale), juce::roundToInt (height * scale));
     for (auto _ : state)
     {
         juce::Graphics g (frame);
@@ -238,7 +249,7 @@ static void BM_BaselineOneWindowFill (benchmark::State& state)
         benchmark::DoNotOptimize (frame.getPixelData());
     }
 }
-BENCHMARK (BM_BaselineOneWindowFill)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_BaselineOneWindowFill)->ArgsProduct ({{1, 2}, {0, 1}})->Unit (benchmark::kMillisecond);
 
 static void BM_EditorFrameSpectrumPage (benchmark::State& state)
 {
@@ -255,13 +266,13 @@ BENCHMARK (BM_EditorFrameDynamicsPage)->Arg (1)->Arg (2)->Unit (benchmark::kMill
 // The dynamics page's first frame with data: a window opened on that page has painted itself once
 // without them, and this frame takes the first result and draws every layer of the view (the
 // timeline of two hours, the cards, the distribution) for the first time. The worst frame of the
-// page; each run opens a new window on the same session. Argument: the display scale.
+// page; each run opens a new window on the same session. Arguments: the display scale and the peer.
 static void BM_EditorFirstDataFrameDynamicsPage (benchmark::State& state)
 {
     keepJuceInitialised();
     Session session;
     const float scale = (float) state.range (0);
-    juce::Image frame (juce::Image::ARGB, juce::roundToInt (width * scale), juce::roundToInt (height * scale), true);
+    auto frame = peerFrame ((int) state.range (1), juce::roundToInt (width * scale), juce::roundToInt (height * scale));
     std::unique_ptr<AurelithEditor> editor;
     for (auto _ : state)
     {
@@ -282,7 +293,7 @@ static void BM_EditorFirstDataFrameDynamicsPage (benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK (BM_EditorFirstDataFrameDynamicsPage)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EditorFirstDataFrameDynamicsPage)->ArgsProduct ({{1, 2}, {0, 1}})->Unit (benchmark::kMillisecond);
 
 // The same frames at 150 % (argument: the page), where the cached layers are drawn directly.
 static void BM_EditorFrameAtScale150 (benchmark::State& state)
@@ -314,7 +325,7 @@ BENCHMARK (BM_EditorPaintWhole)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond
 // The frame after the window's size changes by a pixel (a host's resize drag): the whole window
 // repaints and every cached layer (the editor's background, the spectrum view's grid and scales,
 // the dynamics view's background, cards and timeline) is redrawn at the new size. Arguments: the
-// page, and the display scale in halves (2, 3, 4 = 100 %, 150 %, 200 %).
+// page, the display scale in halves (2, 3, 4 = 100 %, 150 %, 200 %) and the peer.
 static void BM_EditorFrameAfterResize (benchmark::State& state)
 {
     keepJuceInitialised();
@@ -323,8 +334,8 @@ static void BM_EditorFrameAfterResize (benchmark::State& state)
     editor.setPage ((int) state.range (0));
     processorAndEditorTick (session.processor, editor);
     const float scale = (float) state.range (1) * 0.5f;
-    juce::Image frame (juce::Image::ARGB, juce::roundToInt ((width + 1) * scale), juce::roundToInt (height * scale),
-                       true);
+    auto frame =
+        peerFrame ((int) state.range (2), juce::roundToInt ((width + 1) * scale), juce::roundToInt (height * scale));
     const auto paintAll = [&]
     {
         juce::Graphics g (frame);
@@ -341,7 +352,7 @@ static void BM_EditorFrameAfterResize (benchmark::State& state)
         benchmark::DoNotOptimize (frame.getPixelData());
     }
 }
-BENCHMARK (BM_EditorFrameAfterResize)->ArgsProduct ({{0, 1}, {2, 3, 4}})->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EditorFrameAfterResize)->ArgsProduct ({{0, 1}, {2, 3, 4}, {0, 1}})->Unit (benchmark::kMillisecond);
 
 // The window opening and drawing its first whole frame. The first opening in the process also
 // loads and prepares the typefaces, as the first window a host opens does ("first ms"; run this
