@@ -2,6 +2,7 @@
 #include "bench/WindowsPeerFrame.h"
 #include "processor/AurelithProcessor.h"
 #include "tests/common/ProcessorTestAccess.h"
+#include "tests/common/RepaintRecorder.h"
 #include "ui/editor/AurelithEditor.h"
 
 #include <benchmark/benchmark.h>
@@ -145,31 +146,21 @@ void processorAndEditorTick (AurelithProcessor& processor, AurelithEditor& edito
         editor.timerCallback();
 }
 
-// The ticks of one frame and the repaints they ask for (the dynamics view's when refresh), painted
-// into frame as a peer would.
-void tickAndPaint (AurelithProcessor& processor, AurelithEditor& editor, juce::Image& frame, float scale, int page,
-                   bool refresh)
+// The ticks of one frame and the repaints they asked for (recorded by recorder), painted into
+// frame as a peer paints them: once, clipped to the region they make up.
+void tickAndPaint (AurelithProcessor& processor, AurelithEditor& editor, RepaintRecorder& recorder, juce::Image& frame,
+                   float scale)
 {
     processor.timerCallback();
     editor.timerCallback();
 
-    std::vector<juce::Rectangle<int>> dirty{editor.headerArea, editor.sidePanelArea};
-    if (page == 0)
-    {
-        dirty.push_back (editor.bandTableArea);
-        dirty.push_back (editor.spectrumView.getBounds());
-    }
-    if (refresh)
-        dirty.push_back (editor.dynamicsView.getBounds());
-
+    const auto dirty = recorder.take();
+    if (dirty.isEmpty())
+        return;
     juce::Graphics g (frame);
     g.addTransform (juce::AffineTransform::scale (scale));
-    for (const auto& area : dirty)
-    {
-        juce::Graphics::ScopedSaveState save (g);
-        g.reduceClipRegion (area);
-        editor.paintEntireComponent (g, false);
-    }
+    g.reduceClipRegion (dirty);
+    editor.paintEntireComponent (g, false);
     benchmark::DoNotOptimize (frame.getPixelData());
 }
 
@@ -182,6 +173,7 @@ void runFrames (benchmark::State& state, int page, float scale)
     auto& processor = session.processor;
     AurelithEditor editor (processor);
     editor.setPage (page);
+    auto& recorder = RepaintRecorder::attachTo (editor);
 
     juce::Image frame (juce::Image::ARGB, juce::roundToInt (width * scale), juce::roundToInt (height * scale), true);
     juce::AudioBuffer<float> audio (2, blockSize);
@@ -213,7 +205,7 @@ void runFrames (benchmark::State& state, int page, float scale)
 
         const bool refresh = page != 0 && tick % AurelithEditor::dynamicsRefreshEveryTicks == 0;
         ++tick;
-        tickAndPaint (processor, editor, frame, scale, page, refresh);
+        tickAndPaint (processor, editor, recorder, frame, scale);
         const auto ms =
             std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - frameStart).count();
         frameMs.push_back (ms);
@@ -279,6 +271,7 @@ static void BM_EditorFirstDataFrameDynamicsPage (benchmark::State& state)
         state.PauseTiming();
         editor = std::make_unique<AurelithEditor> (session.processor);
         editor->setPage (1);
+        auto& recorder = RepaintRecorder::attachTo (*editor);
         {
             juce::Graphics g (frame);
             g.addTransform (juce::AffineTransform::scale (scale));
@@ -286,7 +279,7 @@ static void BM_EditorFirstDataFrameDynamicsPage (benchmark::State& state)
         }
         state.ResumeTiming();
 
-        tickAndPaint (session.processor, *editor, frame, scale, 1, true);
+        tickAndPaint (session.processor, *editor, recorder, frame, scale);
 
         state.PauseTiming();
         editor.reset();

@@ -1,7 +1,9 @@
 #include "EditorTestFixture.h"
 #include "common/ProcessorTestAccess.h"
+#include "common/RepaintRecorder.h"
 
 #include "processor/ParameterLayout.h"
+#include "ui/editor/EditorLayout.h"
 #include "ui/editor/EditorModel.h"
 #include "ui/style/Palette.h"
 #include "ui/text/SettingsFile.h"
@@ -425,4 +427,51 @@ TEST_F (EditorTest, RefreshFillsTheBandTableAndTheStatusFromTheProcessor)
     EXPECT_FALSE (editor->refButton.isEnabled());
     for (const auto& row : editor->bandRows)
         EXPECT_FALSE (row.hasValue || row.refCut) << row.name;
+}
+
+TEST_F (EditorTest, ARefreshRepaintsOnlyTheReadOutsWhoseTextChanged)
+{
+    analyseMix (4.0);
+    auto editor = openEditor();
+    editor->timerCallback();
+    auto& recorder = RepaintRecorder::attachTo (*editor);
+    const auto statusLine = EditorLayout::statusArea (editor->headerArea, editor->removeButton.getBounds(),
+                                                      editor->spectrumTab.getBounds());
+    const auto sideShare = [&] (const juce::RectangleList<int>& repainted)
+    {
+        auto inPanel = repainted;
+        inPanel.clipTo (editor->sidePanelArea);
+        double area = 0.0;
+        for (const auto& r : inPanel)
+            area += (double) r.getWidth() * r.getHeight();
+        return area / ((double) editor->sidePanelArea.getWidth() * editor->sidePanelArea.getHeight());
+    };
+
+    // Nothing shown changed: neither panel, the status line nor the band table is drawn again.
+    editor->timerCallback();
+    auto repainted = recorder.take();
+    EXPECT_FALSE (repainted.intersects (editor->sidePanelArea));
+    EXPECT_FALSE (repainted.intersects (statusLine));
+    EXPECT_FALSE (repainted.intersects (editor->bandTableArea));
+
+    // More mix: the analysed time and the loudness rows change, the rest of the panel does not.
+    for (int i = 0; i < 10; ++i)
+        ProcessorTestAccess::analysis (*processor).mixLoudness.addBlockEnergy (0.5);
+    editor->timerCallback();
+    repainted = recorder.take();
+    EXPECT_TRUE (repainted.intersects (editor->sidePanelArea));
+    EXPECT_LT (sideShare (repainted), 0.5) << "rows, not the whole panel";
+    EXPECT_FALSE (repainted.intersects (statusLine));
+
+    // A reference arrives: its name in the status line, its loudness in the panel, the table's values.
+    loadGeneratedReference();
+    editor->timerCallback();
+    repainted = recorder.take();
+    EXPECT_TRUE (repainted.intersects (statusLine));
+    EXPECT_TRUE (repainted.intersects (editor->bandTableArea));
+    EXPECT_TRUE (repainted.intersects (editor->sidePanelArea));
+
+    // A new language redraws everything.
+    editor->setLanguage (UiLanguage::thai, false);
+    EXPECT_TRUE (recorder.take().containsRectangle (editor->getLocalBounds()));
 }

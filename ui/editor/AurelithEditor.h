@@ -5,6 +5,7 @@
 #include "ui/editor/BandRow.h"
 #include "ui/dynamics/DynamicsView.h"
 #include "ui/editor/EditorModel.h"
+#include "ui/editor/ShownPieces.h"
 #include "ui/style/PanelledBackground.h"
 #include "ui/style/ReusedImageStorage.h"
 #include "ui/style/SharedDefaultLookAndFeel.h"
@@ -156,9 +157,12 @@ private:
     // The panels of the background layer: behind the side panel, the EQ row and the band table.
     std::vector<RoundedPanel> staticPanels() const;
     void paintHeader (juce::Graphics& g) const;
-    void paintStatusLine (juce::Graphics& g) const;
-    void paintSidePanel (juce::Graphics& g) const;
-    void paintBandTable (juce::Graphics& g) const;
+    // The read-outs drawn from the refreshed state, into a context or as pieces to compare.
+    void paintStatusLine (const ShownTextSink& sink) const;
+    void paintSidePanel (const ShownTextSink& sink) const;
+    void paintBandTable (const ShownTextSink& sink) const;
+    // Repaints the read-outs whose pieces changed since the last refresh.
+    void repaintChangedReadouts();
 
     // What paint draws the same in every frame (the background gradient and the panels behind
     // the side panel, the EQ row and the band table), kept at the pixel scale of the last paint
@@ -184,6 +188,9 @@ private:
     ReusedImageStorage staticLayerStorage; // the pixels of staticLayer, kept from size to size
     juce::Image staticLayer;
     StaticLayerKey staticLayerKey;
+
+    // The read-outs' pieces as the last refresh found them.
+    std::vector<ShownPiece> shownStatusLine, shownSidePanel, shownBandTable;
 
     // Paints the tick's repaints itself on systems whose windows get no display refresh signal.
     VBlankFallback vblankFallback;

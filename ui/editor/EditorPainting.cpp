@@ -58,44 +58,32 @@ constexpr int cellNameRowHeight = 18;
 
 struct SidePanelCursor
 {
-    juce::Graphics& g;
+    const ShownTextSink& sink;
     juce::Rectangle<int> area;
 
     void gap (int height) { area.removeFromTop (height); }
 
     void caption (const juce::String& text, juce::Colour colour)
     {
-        g.setFont (uiFont (14.0f, juce::Font::bold));
-        g.setColour (colour);
-        g.drawText (text, area.removeFromTop (captionHeight).toFloat(), juce::Justification::centredLeft, true);
+        sink.text (area.removeFromTop (captionHeight), text, uiFont (14.0f, juce::Font::bold), colour,
+                   juce::Justification::centredLeft);
     }
 
     void labelAndValue (const juce::String& label, const juce::String& value)
     {
-        const auto row = area.removeFromTop (rowHeight).toFloat();
-        g.setFont (uiFont (14.0f, juce::Font::plain));
-        g.setColour (Palette::textDim);
-        g.drawText (label, row, juce::Justification::centredLeft, true);
-        g.setColour (Palette::textLight);
-        g.drawText (value, row, juce::Justification::centredRight, true);
+        const auto row = area.removeFromTop (rowHeight);
+        const auto font = uiFont (14.0f, juce::Font::plain);
+        sink.text (row, label, font, Palette::textDim, juce::Justification::centredLeft);
+        sink.text (row, value, font, Palette::textLight, juce::Justification::centredRight);
     }
 
     void largeValue (const juce::String& value, juce::Colour colour, const juce::String& unit)
     {
         const auto row = area.removeFromTop (largeValueHeight);
-        g.setFont (uiFont (36.0f, juce::Font::bold));
-        g.setColour (colour);
-        g.drawText (
-            value,
-            juce::Rectangle<int> (row.getX(), row.getY(), row.getWidth() - unitColumnWidth, row.getHeight()).toFloat(),
-            juce::Justification::centredRight, true);
-        g.setFont (uiFont (14.0f, juce::Font::plain));
-        g.setColour (Palette::textDim);
-        g.drawText (
-            unit,
-            juce::Rectangle<int> (row.getRight() - unitColumnWidth + unitGap, row.getY(), unitWidth, row.getHeight())
-                .toFloat(),
-            juce::Justification::centredLeft, true);
+        sink.text ({row.getX(), row.getY(), row.getWidth() - unitColumnWidth, row.getHeight()}, value,
+                   uiFont (36.0f, juce::Font::bold), colour, juce::Justification::centredRight);
+        sink.text ({row.getRight() - unitColumnWidth + unitGap, row.getY(), unitWidth, row.getHeight()}, unit,
+                   uiFont (14.0f, juce::Font::plain), Palette::textDim, juce::Justification::centredLeft);
     }
 };
 } // namespace
@@ -116,11 +104,12 @@ void AurelithEditor::paint (juce::Graphics& g)
         dynamicsView.startDrawingBeneath (scale);
     drawStaticLayer (g);
     paintHeader (g);
-    paintStatusLine (g);
-    paintSidePanel (g);
+    const ShownTextSink sink{&g, nullptr};
+    paintStatusLine (sink);
+    paintSidePanel (sink);
 
     if (page == 0)
-        paintBandTable (g);
+        paintBandTable (sink);
 }
 
 void AurelithEditor::drawStaticLayer (juce::Graphics& g)
@@ -202,51 +191,47 @@ void AurelithEditor::paintHeader (juce::Graphics& g) const
                 juce::Justification::centredLeft, true);
 }
 
-void AurelithEditor::paintStatusLine (juce::Graphics& g) const
+void AurelithEditor::paintStatusLine (const ShownTextSink& sink) const
 {
     const auto s = EditorLayout::statusArea (headerArea, removeButton.getBounds(), spectrumTab.getBounds());
     const auto plainFont = uiFont (statusFontSize, juce::Font::plain);
-    g.setFont (plainFont);
-
     const auto kind = EditorModel::statusLineKind (loading, referenceName, statusCode);
 
     switch (kind)
     {
         case EditorModel::StatusLineKind::loading:
-            g.setColour (Palette::accentOrange);
-            g.drawText (getStatusText(), s.toFloat(), juce::Justification::centredLeft, true);
+            sink.text (s, getStatusText(), plainFont, Palette::accentOrange, juce::Justification::centredLeft);
             break;
 
         case EditorModel::StatusLineKind::reference:
         {
             const auto& label = getUiText (language)[TextId::referenceLabel];
-            g.setColour (Palette::textDim);
-            g.drawText (label, s.toFloat(), juce::Justification::centredLeft, true);
+            sink.text (s, label, plainFont, Palette::textDim, juce::Justification::centredLeft);
 
             const int labelWidth = (int) plainFont.getStringWidthFloat (label);
             const juce::Rectangle<int> name (s.getX() + labelWidth + statusNameGap, s.getY(),
                                              juce::jmax (0, s.getWidth() - labelWidth - statusNameGap), s.getHeight());
-            g.setFont (uiFont (statusFontSize, juce::Font::bold));
-            g.setColour (Palette::refOrange);
-            g.drawText (referenceName, name.toFloat(), juce::Justification::centredLeft, true);
+            sink.text (name, referenceName, uiFont (statusFontSize, juce::Font::bold), Palette::refOrange,
+                       juce::Justification::centredLeft);
             break;
         }
 
         case EditorModel::StatusLineKind::error:
         case EditorModel::StatusLineKind::plain:
-            g.setColour (kind == EditorModel::StatusLineKind::error ? Palette::positiveRed : Palette::textDim);
-            g.drawText (getStatusText(), s.toFloat(), juce::Justification::centredLeft, true);
+            sink.text (s, getStatusText(), plainFont,
+                       kind == EditorModel::StatusLineKind::error ? Palette::positiveRed : Palette::textDim,
+                       juce::Justification::centredLeft);
             break;
     }
 }
 
-void AurelithEditor::paintSidePanel (juce::Graphics& g) const
+void AurelithEditor::paintSidePanel (const ShownTextSink& sink) const
 {
     using namespace EditorModel;
     const auto& t = getUiText (language);
 
     const auto& p = sidePanelArea;
-    SidePanelCursor panel{g,
+    SidePanelCursor panel{sink,
                           {p.getX() + sidePanelInsetX, p.getY() + sidePanelInsetY,
                            juce::jmax (0, p.getWidth() - 2 * sidePanelInsetX),
                            juce::jmax (0, p.getHeight() - 2 * sidePanelInsetY)}};
@@ -266,17 +251,18 @@ void AurelithEditor::paintSidePanel (juce::Graphics& g) const
 
     const auto gainCaption =
         ! autoGainOn ? TextId::manualTrim : (autoGainMatched ? TextId::autoMatched : TextId::autoWaiting);
-    g.setFont (uiFont (13.5f, juce::Font::plain));
-    g.setColour (Palette::textDim);
-    g.drawText (t[gainCaption], panel.area.removeFromTop (rowHeight).toFloat(), juce::Justification::centredLeft, true);
+    const auto captionFont = uiFont (13.5f, juce::Font::plain);
+    sink.text (panel.area.removeFromTop (rowHeight), t[gainCaption], captionFont, Palette::textDim,
+               juce::Justification::centredLeft);
     panel.gap (helpGap);
 
     if (panel.area.getHeight() > helpMinimumRoom)
-        g.drawFittedText (t[page == 1 ? TextId::dynamicsHelp : TextId::spectrumHelp],
-                          panel.area.removeFromTop (helpMaxHeight), juce::Justification::topLeft, helpMaxLines, 0.0f);
+        sink.fittedText (panel.area.removeFromTop (helpMaxHeight),
+                         t[page == 1 ? TextId::dynamicsHelp : TextId::spectrumHelp], captionFont, Palette::textDim,
+                         juce::Justification::topLeft, helpMaxLines);
 }
 
-void AurelithEditor::paintBandTable (juce::Graphics& g) const
+void AurelithEditor::paintBandTable (const ShownTextSink& sink) const
 {
     const int numRows = (int) bandRows.size();
 
@@ -291,24 +277,17 @@ void AurelithEditor::paintBandTable (juce::Graphics& g) const
         const int nameRow = juce::jmin (inner, cellNameRowHeight);
         const juce::Rectangle<int> nameArea (tx, cell.getY() + cellTop, tw, nameRow);
 
-        g.setColour (Palette::textDim);
-        g.setFont (uiFont (14.0f, juce::Font::bold));
-        g.drawText (row.name, nameArea.toFloat(), juce::Justification::centredLeft, true);
-        g.setFont (makeFont (12.5f));
-        g.drawText (row.range, nameArea.toFloat(), juce::Justification::centredRight, true);
+        sink.text (nameArea, row.name, uiFont (14.0f, juce::Font::bold), Palette::textDim,
+                   juce::Justification::centredLeft);
+        sink.text (nameArea, row.range, makeFont (12.5f), Palette::textDim, juce::Justification::centredRight);
 
         const juce::Rectangle<int> valueArea (tx, cell.getY() + cellTop + nameRow, tw, inner - nameRow);
-        g.setFont (uiFont (26.0f, juce::Font::bold));
+        const auto valueFont = uiFont (26.0f, juce::Font::bold);
         if (row.hasValue)
-        {
-            g.setColour (EditorModel::bandValueColour (row.differenceDb));
-            g.drawText (formatSignedDb (row.differenceDb, 1) + " dB", valueArea.toFloat(), juce::Justification::centred,
-                        true);
-        }
+            sink.text (valueArea, formatSignedDb (row.differenceDb, 1) + " dB", valueFont,
+                       EditorModel::bandValueColour (row.differenceDb), juce::Justification::centred);
         else
-        {
-            g.setColour (Palette::textDim);
-            g.drawText (row.refCut ? "REF CUT" : "--", valueArea.toFloat(), juce::Justification::centred, true);
-        }
+            sink.text (valueArea, row.refCut ? "REF CUT" : "--", valueFont, Palette::textDim,
+                       juce::Justification::centred);
     }
 }

@@ -76,12 +76,29 @@ void AurelithEditor::timerCallback()
 
     updateWidgetStates (ref, monitorOn);
 
-    repaint (sidePanelArea);
-    if (page == 0)
-        repaint (bandTableArea);
-    repaint (headerArea);
+    repaintChangedReadouts();
 
     vblankFallback.flushStalledWindows();
+}
+
+void AurelithEditor::repaintChangedReadouts()
+{
+    // Glyphs may reach a little past their line (Thai marks above and below); the margin
+    // repaints them too, within the read-out's own panel.
+    constexpr int glyphMargin = 6;
+    const auto piecesOf = [this] (void (AurelithEditor::*painter) (const ShownTextSink&) const)
+    {
+        std::vector<ShownPiece> pieces;
+        (this->*painter) (ShownTextSink{nullptr, &pieces});
+        return pieces;
+    };
+
+    repaintChangedPieces (*this, shownStatusLine, piecesOf (&AurelithEditor::paintStatusLine), glyphMargin, headerArea);
+    repaintChangedPieces (*this, shownSidePanel, piecesOf (&AurelithEditor::paintSidePanel), glyphMargin,
+                          sidePanelArea);
+    repaintChangedPieces (*this, shownBandTable,
+                          page == 0 ? piecesOf (&AurelithEditor::paintBandTable) : std::vector<ShownPiece>(),
+                          glyphMargin, bandTableArea);
 }
 
 void AurelithEditor::computeEqCurve()
