@@ -4,6 +4,7 @@
 #include "tests/common/ProcessorTestAccess.h"
 #include "tests/common/RepaintRecorder.h"
 #include "ui/editor/AurelithEditor.h"
+#include "ui/style/FourByteRgbImage.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,7 +42,14 @@ constexpr int referenceSeconds = 30 * 60;
 constexpr int width = 1300, height = 880;
 
 // The image a window peer paints into: 0 as on Linux (ARGB), 1 as on Windows (RGB, four bytes
-// a pixel). A benchmark argument.
+// a pixel). A benchmark argument. While a run's PeerLayers lives, the editor's kept opaque layers
+// take the pixel size they take on that system.
+struct PeerLayers
+{
+    explicit PeerLayers (int peer) { setOpaqueLayersUseFourBytePixels (peer != 0); }
+    ~PeerLayers() { setOpaqueLayersUseFourBytePixels (std::nullopt); }
+};
+
 juce::Image peerFrame (int peer, int frameWidth, int frameHeight)
 {
     return peer == 0 ? juce::Image (juce::Image::ARGB, frameWidth, frameHeight, true)
@@ -175,7 +183,7 @@ void runFrames (benchmark::State& state, int page, float scale)
     editor.setPage (page);
     auto& recorder = RepaintRecorder::attachTo (editor);
 
-    juce::Image frame (juce::Image::ARGB, juce::roundToInt (width * scale), juce::roundToInt (height * scale), true);
+    auto frame = peerFrame (0, juce::roundToInt (width * scale), juce::roundToInt (height * scale));
     juce::AudioBuffer<float> audio (2, blockSize);
     juce::MidiBuffer midi;
     juce::Random random (3);
@@ -233,6 +241,7 @@ void runFrames (benchmark::State& state, int page, float scale)
 static void BM_BaselineOneWindowFill (benchmark::State& state)
 {
     const float scale = (float) state.range (0);
+    const PeerLayers layers ((int) state.range (1));
     auto frame = peerFrame ((int) state.range (1), juce::roundToInt (width * scale), juce::roundToInt (height * scale));
     for (auto _ : state)
     {
@@ -264,6 +273,7 @@ static void BM_EditorFirstDataFrameDynamicsPage (benchmark::State& state)
     keepJuceInitialised();
     Session session;
     const float scale = (float) state.range (0);
+    const PeerLayers layers ((int) state.range (1));
     auto frame = peerFrame ((int) state.range (1), juce::roundToInt (width * scale), juce::roundToInt (height * scale));
     std::unique_ptr<AurelithEditor> editor;
     for (auto _ : state)
@@ -301,7 +311,7 @@ static void BM_EditorPaintWhole (benchmark::State& state)
     Session session;
     AurelithEditor editor (session.processor);
     editor.setPage ((int) state.range (0));
-    juce::Image frame (juce::Image::ARGB, width, height, true);
+    auto frame = peerFrame (0, width, height);
     {
         juce::Graphics g (frame);
         editor.paint (g);
@@ -327,6 +337,7 @@ static void BM_EditorFrameAfterResize (benchmark::State& state)
     editor.setPage ((int) state.range (0));
     processorAndEditorTick (session.processor, editor);
     const float scale = (float) state.range (1) * 0.5f;
+    const PeerLayers layers ((int) state.range (2));
     auto frame =
         peerFrame ((int) state.range (2), juce::roundToInt ((width + 1) * scale), juce::roundToInt (height * scale));
     const auto paintAll = [&]
@@ -354,7 +365,7 @@ static void BM_EditorOpeningAndFirstFrame (benchmark::State& state)
 {
     keepJuceInitialised();
     Session session;
-    juce::Image frame (juce::Image::ARGB, width, height, true);
+    auto frame = peerFrame (0, width, height);
     static double firstMs = -1.0;
     for (auto _ : state)
     {

@@ -108,6 +108,11 @@ juce::int64 getPeakResidentKib();
 // The last-write time of a file in milliseconds since 1970, or 0 when it cannot be read.
 juce::int64 getFileLastWriteTimeMs (const juce::File& file);
 
+// The bytes an opaque (RGB) pixel takes in the image a window of this system paints into: four
+// on Windows (JUCE paints a Windows window into a 32-bit bitmap on every current display), three
+// elsewhere (a Linux window's image is ARGB, into which three-byte pixels copy the fastest).
+int windowFrameRgbPixelBytes() noexcept;
+
 // The file name in a path: the text after the platform's last path separator, or the whole
 // path when it holds none.
 juce::String fileNameFromPath (const juce::String& path);

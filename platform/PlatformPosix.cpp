@@ -273,6 +273,11 @@ juce::int64 getFileLastWriteTimeMs (const juce::File& file)
 
     return (juce::int64) info.st_mtim.tv_sec * 1000 + (juce::int64) (info.st_mtim.tv_nsec / 1000000);
 }
+
+int windowFrameRgbPixelBytes() noexcept
+{
+    return 3;
+}
 } // namespace platform
 
 #endif

@@ -239,6 +239,11 @@ juce::int64 getFileLastWriteTimeMs (const juce::File& file)
     time.HighPart = attributes.ftLastWriteTime.dwHighDateTime;
     return ((juce::int64) time.QuadPart - fileTimeEpochOffset) / 10000;
 }
+
+int windowFrameRgbPixelBytes() noexcept
+{
+    return 4;
+}
 } // namespace platform
 
 #endif

@@ -2,6 +2,7 @@
 #include "SnapshotTesting.h"
 
 #include "ui/editor/EditorLayout.h"
+#include "ui/style/FourByteRgbImage.h"
 #include "ui/style/Palette.h"
 
 namespace
@@ -96,13 +97,16 @@ TEST_F (EditorTest, TheWholeWindowRendersOnBothPagesInBothLanguages)
 // The pages are opaque and draw the editor's background beneath them from its cached layer:
 // the window must look as when the editor painted beneath a see-through dynamics page and the
 // spectrum view drew the background gradient itself, at whole and fractional pixel scales, and
-// after resizes (the layers are redrawn). A failure reports the largest channel difference, which
-// tells a rounding difference from a misplaced copy.
+// after resizes (the layers are redrawn), with the layers' opaque pixels in three bytes and in
+// four as on Windows (painted into a Windows window's frame). A failure reports the largest
+// channel difference, which tells a rounding difference from a misplaced copy.
 TEST_F (EditorTest, PagesDrawTheWindowBackgroundBeneathThemAsTheEditorDoes)
 {
     analyseMix (6.0);
     loadGeneratedReference();
     auto fromLayer = openEditor();
+    // Its kept layers in four-byte pixels, painted into a Windows window's frame.
+    auto fromFourByteLayers = openEditor();
     auto selfDrawn = openEditor();
     selfDrawn->dynamicsView.setBackdrop (nullptr);
     selfDrawn->spectrumView.setBackdrop (nullptr);
@@ -129,25 +133,41 @@ TEST_F (EditorTest, PagesDrawTheWindowBackgroundBeneathThemAsTheEditorDoes)
     {
         SCOPED_TRACE (juce::String (c.page) + ": " + juce::String (c.width) + "x" + juce::String (c.height) + " at " +
                       juce::String (c.scale));
-        const auto render = [&c] (AurelithEditor& editor)
+        const auto render = [&c] (AurelithEditor& editor, bool fourBytes)
         {
+            setOpaqueLayersUseFourBytePixels (fourBytes);
             editor.setPage (c.page);
             for (int tick = 0; tick < AurelithEditor::dynamicsRefreshEveryTicks; ++tick)
                 editor.timerCallback();
             editor.setSize (c.width, c.height);
-            return editor.createComponentSnapshot (editor.getLocalBounds(), true, c.scale)
-                .convertedToFormat (juce::Image::ARGB);
-        };
-        const auto drawn = render (*fromLayer), expected = render (*selfDrawn);
-        int differing = 0, largest = 0;
-        for (int y = 0; y < expected.getHeight(); ++y)
-            for (int x = 0; x < expected.getWidth(); ++x)
+            auto frame = fourBytes ? makeFourByteRgbImage (juce::roundToInt ((float) c.width * c.scale),
+                                                           juce::roundToInt ((float) c.height * c.scale), true)
+                                   : editor.createComponentSnapshot (editor.getLocalBounds(), true, c.scale);
+            if (fourBytes)
             {
-                const auto a = drawn.getPixelAt (x, y), b = expected.getPixelAt (x, y);
-                differing += a != b ? 1 : 0;
-                for (const int d : {a.getRed() - b.getRed(), a.getGreen() - b.getGreen(), a.getBlue() - b.getBlue()})
-                    largest = std::max (largest, std::abs (d));
+                juce::Graphics g (frame);
+                g.addTransform (juce::AffineTransform::scale (c.scale));
+                editor.paintEntireComponent (g, true);
             }
-        EXPECT_EQ (differing, 0) << "largest channel difference " << largest;
+            setOpaqueLayersUseFourBytePixels (std::nullopt);
+            return frame.convertedToFormat (juce::Image::ARGB);
+        };
+        const auto expected = render (*selfDrawn, false);
+        for (const bool fourBytes : {false, true})
+        {
+            SCOPED_TRACE (fourBytes ? "four-byte layers" : "three-byte layers");
+            const auto drawn = render (fourBytes ? *fromFourByteLayers : *fromLayer, fourBytes);
+            int differing = 0, largest = 0;
+            for (int y = 0; y < expected.getHeight(); ++y)
+                for (int x = 0; x < expected.getWidth(); ++x)
+                {
+                    const auto a = drawn.getPixelAt (x, y), b = expected.getPixelAt (x, y);
+                    differing += a != b ? 1 : 0;
+                    for (const int d :
+                         {a.getRed() - b.getRed(), a.getGreen() - b.getGreen(), a.getBlue() - b.getBlue()})
+                        largest = std::max (largest, std::abs (d));
+                }
+            EXPECT_EQ (differing, 0) << "largest channel difference " << largest;
+        }
     }
 }

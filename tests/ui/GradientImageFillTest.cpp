@@ -1,6 +1,8 @@
 #include "ui/style/GradientImageFill.h"
 #include "ui/style/Palette.h"
 
+#include "ImageKinds.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -50,18 +52,19 @@ TEST (GradientImageFill, GivesTheRenderersPixels)
                  {984, 586, 2.0f, {-14.0f, -128.0f, 1300.0f, 880.0f}},
                  {983, 586, 2.0f, {-14.0f, -128.0f, 1301.0f, 880.0f}}};
 
-    for (const auto format : {juce::Image::RGB, juce::Image::ARGB})
+    for (const auto& kind : imageKinds)
         for (const auto& c : cases)
         {
+            const auto format = kind.format;
             SCOPED_TRACE (juce::String (c.width) + "x" + juce::String (c.height) + " at " + juce::String (c.scale) +
-                          " of " + c.area.toString());
+                          " of " + c.area.toString() + " " + kind.name);
             const auto area =
                 c.area.isEmpty() ? juce::Rectangle<float> (0.0f, 0.0f, (float) c.width, (float) c.height) : c.area;
             const auto gradient = backgroundGradient (area);
             const int w = juce::roundToInt ((float) c.width * c.scale),
                       h = juce::roundToInt ((float) c.height * c.scale);
 
-            juce::Image image (format, w, h, true);
+            auto image = kind.make (w, h, true);
             ASSERT_TRUE (fillImageWithLinearGradient (image, gradient, area, juce::AffineTransform::scale (c.scale)));
             EXPECT_EQ (countDifferences (image, filledByJuce (format, w, h, gradient, area, c.scale)), 0);
         }
@@ -79,16 +82,18 @@ TEST (GradientImageFill, FillsToTheImagesEdgesAsTheRendererDoes)
     } cases[] = {{1300, 880, 1.5f},  {1301, 880, 1.5f},   {1300, 881, 1.5f}, {1301, 881, 1.5f},
                  {1261, 803, 1.25f}, {2399, 1501, 1.75f}, {1300, 880, 2.0f}, {1301, 881, 1.0f}};
 
-    for (const auto format : {juce::Image::RGB, juce::Image::ARGB})
+    for (const auto& kind : imageKinds)
         for (const auto& c : cases)
         {
-            SCOPED_TRACE (juce::String (c.width) + "x" + juce::String (c.height) + " at " + juce::String (c.scale));
+            const auto format = kind.format;
+            SCOPED_TRACE (juce::String (c.width) + "x" + juce::String (c.height) + " at " + juce::String (c.scale) +
+                          " " + kind.name);
             const juce::Rectangle<float> area (0.0f, 0.0f, (float) c.width, (float) c.height);
             const auto gradient = backgroundGradient (area);
             const int w = juce::roundToInt ((float) c.width * c.scale),
                       h = juce::roundToInt ((float) c.height * c.scale);
 
-            juce::Image image (format, w, h, true);
+            auto image = kind.make (w, h, true);
             fillImageWithLinearGradientToItsEdges (image, gradient, area, c.scale);
             EXPECT_EQ (countDifferences (image, filledByJuce (format, w, h, gradient, area, c.scale)), 0);
         }

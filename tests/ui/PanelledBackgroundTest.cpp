@@ -2,6 +2,8 @@
 #include "ui/style/PanelledBackground.h"
 #include "ui/style/Palette.h"
 
+#include "ImageKinds.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -64,18 +66,19 @@ TEST (PanelledBackground, GivesTheRenderersPixels)
                  {"small panels", 120, 140, 1.5f, {}, small},
                  {"no panel", 300, 200, 2.0f, {}, {}}};
 
-    for (const auto format : {juce::Image::RGB, juce::Image::ARGB})
+    for (const auto& kind : imageKinds)
         for (const auto& c : cases)
         {
+            const auto format = kind.format;
             SCOPED_TRACE (juce::String (c.name) + " " + juce::String (c.width) + "x" + juce::String (c.height) +
-                          " at " + juce::String (c.scale) + (format == juce::Image::RGB ? " RGB" : " ARGB"));
+                          " at " + juce::String (c.scale) + " " + kind.name);
             const auto area =
                 c.area.isEmpty() ? juce::Rectangle<float> (0.0f, 0.0f, (float) c.width, (float) c.height) : c.area;
             const int w = juce::roundToInt ((float) c.width * c.scale),
                       h = juce::roundToInt ((float) c.height * c.scale);
 
             // Kept pixels hold an older drawing: every pixel must be drawn again.
-            juce::Image image (format, w, h, false);
+            auto image = kind.make (w, h, false);
             image.clear (image.getBounds(), juce::Colours::red);
             drawBackgroundWithPanels (image, area, c.scale, c.panels);
             const auto expected = drawnByJuce (format, w, h, area, c.scale, c.panels);

@@ -16,15 +16,10 @@ bool fillImageWithLinearGradient (juce::Image& image, const juce::ColourGradient
     if (! rows.isValid())
         return false;
 
-    const auto patterns = rows.makePatterns (image.getFormat());
     const juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
+    const auto patterns = rows.makePatterns (image.getFormat(), data.pixelStride);
     for (int y = 0; y < data.height; ++y)
-    {
-        if (image.getFormat() == juce::Image::RGB)
-            rows.fillSpan<juce::PixelRGB> (data.getLinePointer (y), data.pixelStride, 0, data.width, y, patterns);
-        else
-            rows.fillSpan<juce::PixelARGB> (data.getLinePointer (y), data.pixelStride, 0, data.width, y, patterns);
-    }
+        rows.fillSpan (data.getLinePointer (y), data.pixelStride, 0, data.width, y, patterns);
     return true;
 }
 

@@ -55,11 +55,12 @@ juce::HeapBlock<LinearGradientRows::Pattern> patternsOf (const juce::PixelARGB* 
     return patterns;
 }
 
-juce::HeapBlock<LinearGradientRows::Pattern> patternsOf (const juce::PixelARGB* colours, int count,
-                                                         juce::Image::PixelFormat format)
+// Pixels of four bytes, RGB or ARGB, are written from ARGB patterns: an RGB pixel's bytes are
+// the first three of an ARGB pixel of its colour.
+juce::HeapBlock<LinearGradientRows::Pattern> patternsOf (const juce::PixelARGB* colours, int count, int pixelStride)
 {
-    return format == juce::Image::RGB ? patternsOf<juce::PixelRGB> (colours, count)
-                                      : patternsOf<juce::PixelARGB> (colours, count);
+    return pixelStride == (int) sizeof (juce::PixelRGB) ? patternsOf<juce::PixelRGB> (colours, count)
+                                                        : patternsOf<juce::PixelARGB> (colours, count);
 }
 } // namespace
 
@@ -112,13 +113,15 @@ LinearGradientRows::LinearGradientRows (const juce::ColourGradient& gradient,
     entries = last;
 }
 
-juce::HeapBlock<LinearGradientRows::Pattern> LinearGradientRows::makePatterns (juce::Image::PixelFormat format) const
+juce::HeapBlock<LinearGradientRows::Pattern> LinearGradientRows::makePatterns (juce::Image::PixelFormat,
+                                                                               int pixelStride) const
 {
-    return patternsOf (table, entries + 1, format);
+    // The table's colours are opaque, so an RGB pixel keeps all of each.
+    return patternsOf (table, entries + 1, pixelStride);
 }
 
 juce::HeapBlock<LinearGradientRows::Pattern>
-LinearGradientRows::makeOverlaidPatterns (juce::Colour fill, juce::Image::PixelFormat format) const
+LinearGradientRows::makeOverlaidPatterns (juce::Colour fill, juce::Image::PixelFormat format, int pixelStride) const
 {
     // The renderer blends a solid fill's premultiplied colour over each covered pixel; an RGB
     // pixel keeps fewer bits of the result than an ARGB one, so each format blends its own.
@@ -140,12 +143,21 @@ LinearGradientRows::makeOverlaidPatterns (juce::Colour fill, juce::Image::PixelF
             overlaid[i] = pixel;
         }
     }
-    return patternsOf (overlaid, entries + 1, format);
+    return patternsOf (overlaid, entries + 1, pixelStride);
+}
+
+void LinearGradientRows::fillSpan (juce::uint8* line, int pixelStride, int x0, int x1, int y,
+                                   const Pattern* patterns) const noexcept
+{
+    if (pixelStride == (int) sizeof (juce::PixelRGB))
+        fillPixels<juce::PixelRGB> (line, pixelStride, x0, x1, y, patterns);
+    else
+        fillPixels<juce::PixelARGB> (line, pixelStride, x0, x1, y, patterns);
 }
 
 template <typename Pixel>
-void LinearGradientRows::fillSpan (juce::uint8* line, int pixelStride, int x0, int x1, int y,
-                                   const Pattern* colours) const noexcept
+void LinearGradientRows::fillPixels (juce::uint8* line, int pixelStride, int x0, int x1, int y,
+                                     const Pattern* colours) const noexcept
 {
     const int start = juce::roundToInt ((y - yTerm) * grad);
     const PixelRun<Pixel> run{line, pixelStride, x0, x1};
@@ -191,8 +203,3 @@ void LinearGradientRows::fillSpan (juce::uint8* line, int pixelStride, int x0, i
     if (x < x1)
         run.write (x, x1, colours[entries]);
 }
-
-template void LinearGradientRows::fillSpan<juce::PixelRGB> (juce::uint8*, int, int, int, int,
-                                                            const Pattern*) const noexcept;
-template void LinearGradientRows::fillSpan<juce::PixelARGB> (juce::uint8*, int, int, int, int,
-                                                             const Pattern*) const noexcept;

@@ -26,14 +26,15 @@ public:
 
     bool isValid() const noexcept { return entries > 0; }
 
-    // The gradient's colours, or with fill blended over each, as patterns for fillSpan.
-    juce::HeapBlock<Pattern> makePatterns (juce::Image::PixelFormat format) const;
-    juce::HeapBlock<Pattern> makeOverlaidPatterns (juce::Colour fill, juce::Image::PixelFormat format) const;
+    // The gradient's colours, or with fill blended over each, as patterns for fillSpan into
+    // pixels of this format and size (an RGB pixel takes three bytes or four).
+    juce::HeapBlock<Pattern> makePatterns (juce::Image::PixelFormat format, int pixelStride) const;
+    juce::HeapBlock<Pattern> makeOverlaidPatterns (juce::Colour fill, juce::Image::PixelFormat format,
+                                                   int pixelStride) const;
 
     // Writes the device pixels x0 to x1 (exclusive) of device row y into line (pointing at the
-    // pixel of device column x0) from patterns made for the line's format, from left to right
-    // and nothing past x1.
-    template <typename Pixel>
+    // pixel of device column x0, pixels of pixelStride bytes) from patterns made for the line's
+    // pixels, from left to right and nothing past x1.
     void fillSpan (juce::uint8* line, int pixelStride, int x0, int x1, int y, const Pattern* patterns) const noexcept;
 
 private:
@@ -41,10 +42,7 @@ private:
     int entries = 0; // the table's last index
     int step = 0;    // the fixed-point position's change from one column to the next
     double grad = 0.0, yTerm = 0.0;
-};
 
-// What fillSpan writes for each format.
-extern template void LinearGradientRows::fillSpan<juce::PixelRGB> (juce::uint8*, int, int, int, int,
-                                                                   const Pattern*) const noexcept;
-extern template void LinearGradientRows::fillSpan<juce::PixelARGB> (juce::uint8*, int, int, int, int,
-                                                                    const Pattern*) const noexcept;
+    template <typename Pixel>
+    void fillPixels (juce::uint8* line, int pixelStride, int x0, int x1, int y, const Pattern* patterns) const noexcept;
+};

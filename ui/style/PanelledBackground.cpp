@@ -49,7 +49,6 @@ struct PanelInterior
 
 // Writes the gradient into the whole rows and columns of part (starting at the image's origin),
 // each panel's interior from the overlaid colours.
-template <typename Pixel>
 void writeRows (const juce::Image::BitmapData& data, const LinearGradientRows& rows,
                 const LinearGradientRows::Pattern* plain, const LinearGradientRows::Pattern* overlaid,
                 const std::vector<PanelInterior>& interiors, juce::Rectangle<int> leftOut, int firstRow, int endRow)
@@ -73,7 +72,7 @@ void writeRows (const juce::Image::BitmapData& data, const LinearGradientRows& r
         const auto fill = [&] (int from, int to, const LinearGradientRows::Pattern* colours)
         {
             if (from < to)
-                rows.fillSpan<Pixel> (line + from * data.pixelStride, data.pixelStride, from, to, y, colours);
+                rows.fillSpan (line + from * data.pixelStride, data.pixelStride, from, to, y, colours);
         };
         int x = 0;
         for (const auto& span : spans)
@@ -146,19 +145,13 @@ void drawBackgroundWithPanels (juce::Image& image, juce::Rectangle<float> gradie
             interiors.emplace_back (panel, scale);
 
         const auto leftOut = wholePixelsWithin (leaveOut.transformedBy (transform)).getIntersection (whole);
-        const auto plain = rows.makePatterns (image.getFormat());
-        const auto overlaid = rows.makeOverlaidPatterns (Palette::panelFill, image.getFormat());
         auto part = image.getClippedImage (whole);
         const juce::Image::BitmapData data (part, juce::Image::BitmapData::writeOnly);
-        inTwoHalves (
-            data, secondThread,
-            [&] (int firstRow, int endRow)
-            {
-                if (image.getFormat() == juce::Image::RGB)
-                    writeRows<juce::PixelRGB> (data, rows, plain, overlaid, interiors, leftOut, firstRow, endRow);
-                else
-                    writeRows<juce::PixelARGB> (data, rows, plain, overlaid, interiors, leftOut, firstRow, endRow);
-            });
+        const auto plain = rows.makePatterns (image.getFormat(), data.pixelStride);
+        const auto overlaid = rows.makeOverlaidPatterns (Palette::panelFill, image.getFormat(), data.pixelStride);
+        inTwoHalves (data, secondThread,
+                     [&] (int firstRow, int endRow)
+                     { writeRows (data, rows, plain, overlaid, interiors, leftOut, firstRow, endRow); });
     }
 
     if (! writable || whole != image.getBounds())

@@ -1,5 +1,7 @@
 #include "ui/style/ReusedImageStorage.h"
 
+#include "ui/style/FourByteRgbImage.h"
+
 namespace
 {
 // Room to grow, in device pixels: a resize drag then allocates once in so many pixels of growth.
@@ -13,10 +15,15 @@ int withRoom (int size)
 
 juce::Image ReusedImageStorage::imageOf (juce::Image::PixelFormat format, int width, int height)
 {
-    const bool holds = storage.isValid() && storage.getFormat() == format && storage.getWidth() >= width &&
-                       storage.getHeight() >= height &&
+    const bool fourBytes = format == juce::Image::RGB && opaqueLayersUseFourBytePixels();
+    const bool holds = storage.isValid() && storage.getFormat() == format && fourBytes == storedFourBytes &&
+                       storage.getWidth() >= width && storage.getHeight() >= height &&
                        (juce::int64) storage.getWidth() * storage.getHeight() <= 2 * (juce::int64) width * height;
     if (! holds)
-        storage = juce::Image (format, withRoom (width), withRoom (height), false);
+    {
+        storage = fourBytes ? makeFourByteRgbImage (withRoom (width), withRoom (height), false)
+                            : juce::Image (format, withRoom (width), withRoom (height), false);
+        storedFourBytes = fourBytes;
+    }
     return storage.getClippedImage ({width, height});
 }

@@ -12,6 +12,8 @@ class ReusedImageStorage
 public:
     // An image of this format and size over the kept pixels (their old contents left in it),
     // reallocated with some room to grow when they do not hold it or hold over twice its area.
+    // RGB pixels take four bytes where the window's frame's do (opaqueLayersUseFourBytePixels),
+    // so that the image copies into the frame a row at a time.
     juce::Image imageOf (juce::Image::PixelFormat format, int width, int height);
 
     // Lets the kept pixels go (once every image given out is gone).
@@ -19,4 +21,5 @@ public:
 
 private:
     juce::Image storage;
+    bool storedFourBytes = false;
 };
