@@ -2,6 +2,7 @@
 #include "SpectrumViewFixture.h"
 
 #include "analysis/EqBandTable.h"
+#include "ui/style/FourByteRgbImage.h"
 #include "ui/style/Palette.h"
 #include "ui/spectrum/SpectrumScales.h"
 
@@ -469,7 +470,8 @@ TEST_F (SpectrumPaintTest, InsideTheWindowTheViewDrawsTheWindowBackgroundBeneath
 }
 
 // The cached layers redraw only what changed: after each change the view in the window draws
-// exactly what a view that never drew before draws, at whole and fractional pixel scales.
+// exactly what a view that never drew before draws, at whole and fractional pixel scales, with
+// its opaque layers in three-byte pixels and in four.
 TEST_F (SpectrumPaintTest, CachedLayersDrawWhatAFreshViewDraws)
 {
     GradientWindow window;
@@ -498,15 +500,22 @@ TEST_F (SpectrumPaintTest, CachedLayersDrawWhatAFreshViewDraws)
         {"size back", [&] { view.setBounds (14, 128, viewWidth, viewHeight); }},
     };
 
-    for (const float scale : {1.0f, 2.0f, 1.5f})
+    // Opaque layers in three-byte pixels and in four, as on Windows.
+    for (const bool fourBytes : {false, true})
     {
-        for (const auto& c : changes)
+        setOpaqueLayersUseFourBytePixels (fourBytes);
+        for (const float scale : {1.0f, 2.0f, 1.5f})
         {
-            SCOPED_TRACE (juce::String (c.name) + " at " + juce::String (scale));
-            c.change();
-            EXPECT_EQ (differencesFromAFreshView (window, shown, scale), 0);
+            for (const auto& c : changes)
+            {
+                SCOPED_TRACE (juce::String (c.name) + " at " + juce::String (scale) +
+                              (fourBytes ? " in four-byte layers" : ""));
+                c.change();
+                EXPECT_EQ (differencesFromAFreshView (window, shown, scale), 0);
+            }
         }
     }
+    setOpaqueLayersUseFourBytePixels (std::nullopt);
 
     window.removeChildComponent (&view);
 }

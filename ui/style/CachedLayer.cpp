@@ -66,6 +66,9 @@ bool CachedLayer::restoreBase()
 
     const juce::Image::BitmapData from (base, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData to (image, juce::Image::BitmapData::writeOnly);
+    // Rows are copied as bytes, so only between pixels of one layout.
+    if (from.pixelFormat != to.pixelFormat || from.pixelStride != to.pixelStride)
+        return false;
     const auto rowBytes = (size_t) (from.width * from.pixelStride);
     for (int y = 0; y < from.height; ++y)
         std::memcpy (to.getLinePointer (y), from.getLinePointer (y), rowBytes);

@@ -42,14 +42,35 @@ public:
         return *copy;
     }
 
-    // A converted copy (Image::convertedToFormat) becomes an ordinary image of three bytes.
-    std::unique_ptr<juce::ImageType> createType() const override { return std::make_unique<juce::SoftwareImageType>(); }
+    // Copies (of the image or of a part of it) keep four-byte pixels, so a copy's rows are the
+    // original's.
+    std::unique_ptr<juce::ImageType> createType() const override;
 
 private:
     static constexpr int pixelStride = 4;
     const int lineStride;
     juce::HeapBlock<juce::uint8> pixels;
 };
+class FourByteRgbImageType final : public juce::ImageType
+{
+public:
+    juce::ImagePixelData::Ptr create (juce::Image::PixelFormat format, int width, int height,
+                                      bool clearImage) const override
+    {
+        if (format == juce::Image::RGB)
+            return *new FourByteRgbPixelData (width, height, clearImage);
+        return juce::SoftwareImageType().create (format, width, height, clearImage);
+    }
+
+    // Any number JUCE's own types do not use (native 1, software 2, OpenGL 3).
+    int getTypeID() const override { return 0x41524734; }
+};
+
+std::unique_ptr<juce::ImageType> FourByteRgbPixelData::createType() const
+{
+    return std::make_unique<FourByteRgbImageType>();
+}
+
 // -1: as the system's frame; 0 or 1: as chosen.
 std::atomic<int> fourByteLayers{-1};
 } // namespace
