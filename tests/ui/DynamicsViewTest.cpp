@@ -1,5 +1,6 @@
 #include "DynamicsFixtures.h"
 #include "SnapshotTesting.h"
+#include "common/RepaintRecorder.h"
 
 #include "ui/dynamics/DistributionScale.h"
 #include "ui/dynamics/DynamicsLayout.h"
@@ -303,6 +304,51 @@ TEST (DynamicsView, MouseMoveRepaintsOnlyTheTimelineAndReusesItsPaths)
     b.view.setData (grown, &ref, -3.0f, 20.6, UiLanguage::english);
     b.render();
     EXPECT_EQ (b.view.getTimelineBuildCount(), builds + 1);
+}
+
+// The editor hands the data every 100 ms: the same data again (the host stopped) asks for no
+// repaint, and any change of what the view shows does.
+TEST (DynamicsView, NewDataRepaintsOnlyWhenItDiffers)
+{
+    DynamicsView view;
+    view.setSize (viewWidth, viewHeight);
+    auto& recorder = RepaintRecorder::attachTo (view);
+    auto mix = typicalMix();
+    auto ref = typicalReference();
+    float offset = -3.0f;
+    double playhead = 20.0;
+    int language = UiLanguage::english;
+    const auto handOver = [&] (const DynamicsResult* reference)
+    {
+        view.setData (mix, reference, offset, playhead, language);
+        return ! recorder.take().isEmpty();
+    };
+    EXPECT_TRUE (handOver (&ref));
+    EXPECT_FALSE (handOver (&ref)) << "the same again";
+
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"a card's value", [&] { mix.loudnessRange += 0.01; }},
+        {"the duration", [&] { mix.seconds += 0.1; }},
+        {"a timeline slot", [&] { mix.timeline.back() -= 0.5f; }},
+        {"the distribution", [&] { mix.histogram[3] += 0.01f; }},
+        {"the reference's peak", [&] { ref.truePeakDb -= 0.1; }},
+        {"the playback offset", [&] { offset = -2.0f; }},
+        {"the play position", [&] { playhead = 20.5; }},
+        {"the language", [&] { language = UiLanguage::thai; }},
+    };
+    for (const auto& c : changes)
+    {
+        SCOPED_TRACE (c.what);
+        c.change();
+        EXPECT_TRUE (handOver (&ref));
+        EXPECT_FALSE (handOver (&ref));
+    }
+    EXPECT_TRUE (handOver (nullptr)) << "the reference gone";
+    EXPECT_FALSE (handOver (nullptr));
 }
 
 TEST (DynamicsView, CardsAreRedrawnOnlyWhenWhatTheyShowChanges)

@@ -1,9 +1,11 @@
 #include "SpectrumViewFixture.h"
+#include "common/RepaintRecorder.h"
 
 #include "ui/spectrum/SpectrumFormatters.h"
 #include "ui/spectrum/SpectrumReadout.h"
 #include "ui/spectrum/SpectrumScales.h"
 
+#include <functional>
 #include <limits>
 
 namespace spectrumModelTest
@@ -164,6 +166,50 @@ TEST_F (SpectrumViewTest, DifferenceAndEqNeverRangeAndAnAbsentCurveKeepsItsConte
     EXPECT_EQ (view.getMixCurve(), mix);
     EXPECT_EQ (view.getTopDb(), -6.0f);
     EXPECT_EQ (view.getEqCurve(), eq);
+}
+
+// A tick that changes nothing shown asks for no repaint; a change of any curve, of a text the
+// editor sets before the tick, or of the EQ's switch does.
+TEST_F (SpectrumViewTest, ATickRepaintsOnlyWhenSomethingShownChanged)
+{
+    view.setSize (984, 586);
+    auto& recorder = RepaintRecorder::attachTo (view);
+    const auto mix = curveWithMaximum (-20.0f), ref = curveWithMaximum (-25.0f);
+    std::vector<float> diff (480, 5.0f), eq (480, 0.0f);
+    const auto tick = [&] (const std::vector<float>* mixNow)
+    {
+        view.setCurves (mixNow, &ref, &diff, eq, true);
+        return ! recorder.take().isEmpty();
+    };
+    EXPECT_TRUE (tick (&mix));
+    EXPECT_FALSE (tick (&mix)) << "the same tick again";
+
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"the difference", [&] { diff[100] += 0.1f; }},
+        {"the EQ curve", [&] { eq[3] = 1.0f; }},
+        {"the message", [&] { view.message = "Drop a reference"; }},
+        {"the cutoff", [&] { view.refCutoffHz = 15800.0f; }},
+        {"the cutoff's text", [&] { view.cutoffMessage = "cut above 15.8 kHz"; }},
+        {"a value that is not a number", [&] { diff[7] = std::numeric_limits<float>::quiet_NaN(); }},
+    };
+    for (const auto& c : changes)
+    {
+        SCOPED_TRACE (c.what);
+        c.change();
+        EXPECT_TRUE (tick (&mix));
+    }
+    EXPECT_TRUE (tick (&mix)) << "NaN never equals itself: drawn again";
+    diff[7] = 0.0f;
+    EXPECT_TRUE (tick (&mix));
+    EXPECT_FALSE (tick (&mix));
+    EXPECT_TRUE (tick (nullptr)) << "the mix gone";
+    EXPECT_FALSE (tick (nullptr));
+    view.setCurves (nullptr, &ref, &diff, eq, false);
+    EXPECT_FALSE (recorder.take().isEmpty()) << "the EQ switched off";
 }
 
 TEST (SpectrumScales, ScaleLevelsAreBoundedForAnyTop)

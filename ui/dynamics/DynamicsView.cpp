@@ -44,6 +44,21 @@ bool sameSamples (const std::vector<float>& a, const std::vector<float>& b) noex
     return a.size() == b.size() && (a.empty() || std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0);
 }
 
+// Every field alike, bit for bit (so that NaN, "no value", equals itself).
+bool sameResult (const DynamicsResult& a, const DynamicsResult& b) noexcept
+{
+    static_assert (sizeof (DynamicsResult) ==
+                       sizeof (bool) + 7 + 10 * sizeof (double) + 2 * sizeof (std::vector<float>),
+                   "a field was added to DynamicsResult: compare it here too");
+    const auto same = [] (double x, double y) { return std::memcmp (&x, &y, sizeof (double)) == 0; };
+    return a.valid == b.valid && same (a.integratedLufs, b.integratedLufs) && same (a.loudnessRange, b.loudnessRange) &&
+           same (a.truePeakDb, b.truePeakDb) && same (a.samplePeakDb, b.samplePeakDb) && same (a.rmsDb, b.rmsDb) &&
+           same (a.crestFactor, b.crestFactor) && same (a.peakToLoudness, b.peakToLoudness) &&
+           same (a.maxShortTerm, b.maxShortTerm) && same (a.loudestSection, b.loudestSection) &&
+           same (a.seconds, b.seconds) && sameSamples (a.timeline, b.timeline) &&
+           sameSamples (a.histogram, b.histogram);
+}
+
 void drawFitted (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, Just justification,
                  float minimumHorizontalScale)
 {
@@ -189,6 +204,10 @@ void DynamicsView::setData (const DynamicsResult& mix, const DynamicsResult* ref
         (reference != nullptr && ! sameSamples (reference->timeline, refStats.timeline)) || offset != refOffsetDb;
     if (timelinesChanged)
         ++timelineVersion;
+    // Nothing new (the host stopped): no repaint, which at 200 % costs several milliseconds.
+    const bool unchanged = ! timelinesChanged && sameResult (mix, mixStats) &&
+                           (reference == nullptr || sameResult (*reference, refStats)) &&
+                           newPlayheadSeconds == playheadSeconds && newLanguage == language;
 
     mixStats = mix;
     hasReference = reference != nullptr;
@@ -197,7 +216,8 @@ void DynamicsView::setData (const DynamicsResult& mix, const DynamicsResult* ref
     refOffsetDb = offset;
     playheadSeconds = newPlayheadSeconds;
     language = newLanguage;
-    repaint();
+    if (! unchanged)
+        repaint();
 }
 
 void DynamicsView::mouseMove (const juce::MouseEvent& e)

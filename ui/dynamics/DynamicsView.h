@@ -25,7 +25,8 @@ public:
     ~DynamicsView() override;
 
     // Copies mix (and reference, when given; without one the old reference record stays but is
-    // not shown) and the three display values, then repaints. Message thread; allocates.
+    // not shown) and the three display values, then repaints when any of them changed. Message
+    // thread; allocates.
     void setData (const DynamicsResult& mix, const DynamicsResult* reference, float refOffsetDb, double playheadSeconds,
                   int language);
 

@@ -35,6 +35,17 @@ SpectrumView::~SpectrumView()
 void SpectrumView::setCurves (const std::vector<float>* mix, const std::vector<float>* ref,
                               const std::vector<float>* diff, const std::vector<float>& eq, bool eqOn)
 {
+    // A tick that changes nothing the view shows (the host stopped, an average held) repaints
+    // nothing: at 200 % a repaint costs several milliseconds, thirty times a second. The texts
+    // the editor sets directly before each tick count too. A value that is not a number never
+    // equals itself, so such a curve is always drawn again.
+    const auto sameCurve = [] (bool had, const std::vector<float>& kept, const std::vector<float>* now)
+    { return had == (now != nullptr) && (now == nullptr || *now == kept); };
+    const bool unchanged = sameCurve (hasMix, mixCurve, mix) && sameCurve (hasRef, refCurve, ref) &&
+                           sameCurve (hasDiff, diffCurve, diff) && eq == eqCurve && eqOn == eqEnabled &&
+                           message == shownTexts.message && refCutoffHz == shownTexts.refCutoffHz &&
+                           cutoffMessage == shownTexts.cutoffMessage;
+
     hasMix = mix != nullptr;
     hasRef = ref != nullptr;
     hasDiff = diff != nullptr;
@@ -48,7 +59,11 @@ void SpectrumView::setCurves (const std::vector<float>* mix, const std::vector<f
     eqCurve = eq;
     eqEnabled = eqOn;
 
+    const float oldTopDb = topDb;
     topDb = SpectrumScales::rangeTopDb (topDb, hasMix ? &mixCurve : nullptr, hasRef ? &refCurve : nullptr);
+    if (unchanged && topDb == oldTopDb)
+        return;
+    shownTexts = {message, refCutoffHz, cutoffMessage};
     repaint();
 }
 

@@ -32,7 +32,9 @@ public:
     void paint (juce::Graphics& g) override;
 
     // The curves of one editor tick, one value per display frequency; null = absent this tick
-    // (the old contents stay, marked absent). eq is always present. Ranges topDb and repaints.
+    // (the old contents stay, marked absent). eq is always present. Ranges topDb and repaints
+    // when anything shown changed: the curves, the scale, or message, refCutoffHz and
+    // cutoffMessage, which the editor sets before it.
     void setCurves (const std::vector<float>* mix, const std::vector<float>* ref, const std::vector<float>* diff,
                     const std::vector<float>& eq, bool eqOn);
 
@@ -121,6 +123,15 @@ public:
     juce::String cutoffMessage;
 
 private:
+    // message, refCutoffHz and cutoffMessage as the last repaint setCurves asked for showed them.
+    struct ShownTexts
+    {
+        juce::String message;
+        float refCutoffHz = 0.0f;
+        juce::String cutoffMessage;
+    };
+    ShownTexts shownTexts;
+
     // What does not change between frames (the window's background under the view, panel,
     // grids, scales, labels, caption), drawn once at the paint's pixel scale and redrawn only
     // when one of the inputs below changes. The spectrum's dB scale is the only part that
