@@ -51,6 +51,7 @@ private:
     const int lineStride;
     juce::HeapBlock<juce::uint8> pixels;
 };
+
 class FourByteRgbImageType final : public juce::ImageType
 {
 public:
