@@ -279,6 +279,9 @@ static void BM_EditorFirstDataFrameDynamicsPage (benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
+        // Opened on the spectrum page (the page the last window left would be taken, and its
+        // opening refresh would feed the dynamics page), then switched before any data reached it.
+        session.processor.uiPage = 0;
         editor = std::make_unique<AurelithEditor> (session.processor);
         editor->setPage (1);
         auto& recorder = RepaintRecorder::attachTo (*editor);
