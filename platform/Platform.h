@@ -113,6 +113,10 @@ juce::int64 getFileLastWriteTimeMs (const juce::File& file);
 // elsewhere (a Linux window's image is ARGB, into which three-byte pixels copy the fastest).
 int windowFrameRgbPixelBytes() noexcept;
 
+// How many processors this process may run on (its affinity, which a host or a user may have
+// narrowed), at least 1. For choosing how many threads share a piece of work. Any thread.
+int usableProcessorCount() noexcept;
+
 // The file name in a path: the text after the platform's last path separator, or the whole
 // path when it holds none.
 juce::String fileNameFromPath (const juce::String& path);

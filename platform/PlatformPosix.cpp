@@ -2,15 +2,20 @@
 
 #include "platform/Platform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#ifdef __linux__
+#include <sched.h>
+#endif
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace platform
@@ -277,6 +282,17 @@ juce::int64 getFileLastWriteTimeMs (const juce::File& file)
 int windowFrameRgbPixelBytes() noexcept
 {
     return 3;
+}
+
+int usableProcessorCount() noexcept
+{
+#ifdef __linux__
+    cpu_set_t allowed;
+    CPU_ZERO (&allowed);
+    if (sched_getaffinity (0, sizeof (allowed), &allowed) == 0)
+        return std::max (1, CPU_COUNT (&allowed));
+#endif
+    return std::max (1, (int) std::thread::hardware_concurrency());
 }
 } // namespace platform
 

@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <thread>
+
 namespace platform
 {
 namespace
@@ -243,6 +246,19 @@ juce::int64 getFileLastWriteTimeMs (const juce::File& file)
 int windowFrameRgbPixelBytes() noexcept
 {
     return 4;
+}
+
+int usableProcessorCount() noexcept
+{
+    DWORD_PTR processMask = 0, systemMask = 0;
+    if (GetProcessAffinityMask (GetCurrentProcess(), &processMask, &systemMask) != 0 && processMask != 0)
+    {
+        int count = 0;
+        for (; processMask != 0; processMask &= processMask - 1)
+            ++count;
+        return count;
+    }
+    return std::max (1, (int) std::thread::hardware_concurrency());
 }
 } // namespace platform
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <thread>
+
 namespace
 {
 constexpr juce::int64 hourMs = 3600 * 1000;
@@ -61,6 +64,15 @@ TEST (Platform, FileNameIsTheTextAfterTheLastSeparator)
     EXPECT_EQ (platform::fileNameFromPath ("song.wav"), "song.wav");
     EXPECT_EQ (platform::fileNameFromPath ("a" + separator + "b" + separator + "song.flac"), "song.flac");
     EXPECT_EQ (platform::fileNameFromPath ("a" + separator), "");
+}
+
+// Under a narrowed affinity (taskset, a host's) the count is that of the processors allowed, never
+// more than the machine has and never none.
+TEST (Platform, UsableProcessorsAreAtLeastOneAndAtMostTheMachines)
+{
+    const int usable = platform::usableProcessorCount();
+    EXPECT_GE (usable, 1);
+    EXPECT_LE (usable, std::max (1, (int) std::thread::hardware_concurrency()));
 }
 
 TEST (Platform, DecodedReferenceFolderIsPrivate)

@@ -145,11 +145,11 @@ std::vector<RoundedPanel> DynamicsView::panelsBeneath (const DynamicsLayout& lay
     return {{layout.distribution, panelCornerRadius}};
 }
 
-void DynamicsView::startDrawingBeneath (float pixelScale)
+bool DynamicsView::startDrawingBeneath (float pixelScale)
 {
     const auto key = beneathKey (pixelScale);
     if (! drawsWhatLiesBeneathAt (pixelScale) || key == beneathLayerKey || key.backdrop.isEmpty())
-        return;
+        return false;
 
     beneathAhead.finish();
     const auto image = beneathLayer.imageAhead (getLocalBounds().toFloat(), pixelScale);
@@ -158,6 +158,7 @@ void DynamicsView::startDrawingBeneath (float pixelScale)
         beneathAhead.start (image, key.backdrop.toFloat(), pixelScale,
                             panelsBeneath (layoutDynamicsView ((float) getWidth(), (float) getHeight())));
     beneathAheadKey = key;
+    return beneathWrittenAhead;
 }
 
 void DynamicsView::paintBeneath (juce::Graphics& g, const DynamicsLayout& layout)

@@ -45,8 +45,8 @@ public:
     // When the next paint at pixelScale writes the view's image of what lies beneath it again
     // (its size, place or the scale changed), starts the writing on a thread of its own; that
     // paint waits for it. For the parent to call before it paints itself, so that the writing
-    // overlaps the parent's painting.
-    void startDrawingBeneath (float pixelScale);
+    // overlaps the parent's painting. True when a thread started.
+    bool startDrawingBeneath (float pixelScale);
 
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;

@@ -174,7 +174,7 @@ void AurelithEditor::setUpViewControls()
         {
             const juce::Graphics::ScopedSaveState state (g);
             g.addTransform (juce::AffineTransform::translation ((float) -pageView.getX(), (float) -pageView.getY()));
-            drawStaticLayer (g);
+            drawStaticLayer (g, layerMayShareRows (false));
         };
     };
     spectrumView.setBackdrop (backgroundBeneath (spectrumView));

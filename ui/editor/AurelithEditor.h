@@ -153,7 +153,10 @@ private:
     float bandValue (int band, BandParameter parameter) const;
 
     // Painting steps (EditorPainting.cpp).
-    void drawStaticLayer (juce::Graphics& g);
+    // secondThread: whether a large layer's rows may be shared with a thread of their own.
+    void drawStaticLayer (juce::Graphics& g, bool secondThread);
+    // Whether the layer may take a thread of its own while the page draws ahead on one or not.
+    static bool layerMayShareRows (bool pageDrawsAhead);
     // The panels of the background layer: behind the side panel, the EQ row and the band table.
     std::vector<RoundedPanel> staticPanels() const;
     void paintHeader (juce::Graphics& g) const;

@@ -1,6 +1,7 @@
 #include "ui/editor/AurelithEditor.h"
 
 #include "ui/editor/EditorLayout.h"
+#include "platform/Platform.h"
 #include "ui/style/Fonts.h"
 #include "ui/style/PanelledBackground.h"
 #include "ui/style/Palette.h"
@@ -98,11 +99,9 @@ void AurelithEditor::paint (juce::Graphics& g)
     // The page's kept image of what lies beneath it, when it must be drawn again, is begun on
     // another thread while the editor paints itself.
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    if (page == 0)
-        spectrumView.startDrawingBeneath (scale);
-    else
-        dynamicsView.startDrawingBeneath (scale);
-    drawStaticLayer (g);
+    const bool pageDrawsAhead =
+        page == 0 ? spectrumView.startDrawingBeneath (scale) : dynamicsView.startDrawingBeneath (scale);
+    drawStaticLayer (g, layerMayShareRows (pageDrawsAhead));
     paintHeader (g);
     const ShownTextSink sink{&g, nullptr};
     paintStatusLine (sink);
@@ -112,7 +111,14 @@ void AurelithEditor::paint (juce::Graphics& g)
         paintBandTable (sink);
 }
 
-void AurelithEditor::drawStaticLayer (juce::Graphics& g)
+bool AurelithEditor::layerMayShareRows (bool pageDrawsAhead)
+{
+    // Only where a processor is free for the thread beside this one and the page's: three
+    // threads on two processors wait on each other (a resize at 200 % took 1 to 2 ms longer).
+    return platform::usableProcessorCount() > (pageDrawsAhead ? 2 : 1);
+}
+
+void AurelithEditor::drawStaticLayer (juce::Graphics& g, bool secondThread)
 {
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     // Beneath a page that draws what lies beneath it itself, the layer is never shown.
@@ -128,7 +134,8 @@ void AurelithEditor::drawStaticLayer (juce::Graphics& g)
                                         juce::jmax (1, juce::roundToInt ((float) getHeight() * scale)));
         const juce::Component& pageView = page == 0 ? static_cast<juce::Component&> (spectrumView) : dynamicsView;
         drawBackgroundWithPanels (staticLayer, getLocalBounds().toFloat(), scale, staticPanels(),
-                                  pageDrawsBeneath ? pageView.getBounds().toFloat() : juce::Rectangle<float>());
+                                  pageDrawsBeneath ? pageView.getBounds().toFloat() : juce::Rectangle<float>(),
+                                  secondThread);
     }
 
     g.drawImageTransformed (staticLayer, juce::AffineTransform::scale (1.0f / scale));

@@ -51,8 +51,8 @@ public:
     // When the next paint at pixelScale draws the view's kept image again (its size, place or
     // the scale changed), starts writing what lies beneath it and its panel into the image on a
     // thread of its own; that paint waits for it. For the parent to call before it paints
-    // itself, so that the writing overlaps the parent's painting.
-    void startDrawingBeneath (float pixelScale);
+    // itself, so that the writing overlaps the parent's painting. True when a thread started.
+    bool startDrawingBeneath (float pixelScale);
 
     // The caption of the difference plot, in the editor's language.
     void setTitle (const juce::String& text);

@@ -103,11 +103,11 @@ SpectrumView::BaseLayerKey SpectrumView::layerKey (float pixelScale) const
     return {getWidth(), getHeight(), pixelScale, title, backdrop};
 }
 
-void SpectrumView::startDrawingBeneath (float pixelScale)
+bool SpectrumView::startDrawingBeneath (float pixelScale)
 {
     const auto key = layerKey (pixelScale);
     if (! drawsWhatLiesBeneathAt (pixelScale) || key == baseLayerKey || key.backdrop.isEmpty())
-        return;
+        return false;
 
     beneathAhead.finish();
     staticLayer.setPixelFormat (juce::Image::RGB);
@@ -115,6 +115,7 @@ void SpectrumView::startDrawingBeneath (float pixelScale)
     beneathWrittenAhead = image.isValid() && beneathAhead.start (image, key.backdrop.toFloat(), pixelScale,
                                                                  {{getLocalBounds().toFloat(), panelCorner}});
     beneathAheadKey = key;
+    return beneathWrittenAhead;
 }
 
 void SpectrumView::setBackdrop (std::function<void (juce::Graphics&)> paintBeneath)
