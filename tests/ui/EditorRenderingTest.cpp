@@ -5,6 +5,8 @@
 #include "ui/style/FourByteRgbImage.h"
 #include "ui/style/Palette.h"
 
+#include <functional>
+
 namespace
 {
 constexpr int colourTolerance = 24;
@@ -36,6 +38,40 @@ snapshot::ImageTolerance editorTolerance (const AurelithEditor& editor)
     tolerance.ignoredAreas.push_back (editor.page == 0 ? editor.spectrumView.getBounds()
                                                        : editor.dynamicsView.getBounds());
     return tolerance;
+}
+// The whole window painted at scale: into an ARGB snapshot as on Linux, or with its kept opaque
+// layers in four-byte pixels into a Windows window's frame. Returned as ARGB.
+juce::Image renderWindow (AurelithEditor& editor, float scale, bool fourBytes)
+{
+    setOpaqueLayersUseFourBytePixels (fourBytes);
+    auto frame = fourBytes ? makeFourByteRgbImage (juce::roundToInt ((float) editor.getWidth() * scale),
+                                                   juce::roundToInt ((float) editor.getHeight() * scale), true)
+                           : editor.createComponentSnapshot (editor.getLocalBounds(), true, scale);
+    if (fourBytes)
+    {
+        juce::Graphics g (frame);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        editor.paintEntireComponent (g, true);
+    }
+    setOpaqueLayersUseFourBytePixels (std::nullopt);
+    return frame.convertedToFormat (juce::Image::ARGB);
+}
+
+// Every pixel alike; a failure reports how many differ and the largest channel difference,
+// which tells a rounding difference from a misplaced copy.
+void expectSamePixels (const juce::Image& drawn, const juce::Image& expected)
+{
+    ASSERT_EQ (drawn.getBounds(), expected.getBounds());
+    int differing = 0, largest = 0;
+    for (int y = 0; y < expected.getHeight(); ++y)
+        for (int x = 0; x < expected.getWidth(); ++x)
+        {
+            const auto a = drawn.getPixelAt (x, y), b = expected.getPixelAt (x, y);
+            differing += a != b ? 1 : 0;
+            for (const int d : {a.getRed() - b.getRed(), a.getGreen() - b.getGreen(), a.getBlue() - b.getBlue()})
+                largest = std::max (largest, std::abs (d));
+        }
+    EXPECT_EQ (differing, 0) << "largest channel difference " << largest;
 }
 } // namespace
 
@@ -135,39 +171,55 @@ TEST_F (EditorTest, PagesDrawTheWindowBackgroundBeneathThemAsTheEditorDoes)
                       juce::String (c.scale));
         const auto render = [&c] (AurelithEditor& editor, bool fourBytes)
         {
-            setOpaqueLayersUseFourBytePixels (fourBytes);
             editor.setPage (c.page);
             for (int tick = 0; tick < AurelithEditor::dynamicsRefreshEveryTicks; ++tick)
                 editor.timerCallback();
             editor.setSize (c.width, c.height);
-            auto frame = fourBytes ? makeFourByteRgbImage (juce::roundToInt ((float) c.width * c.scale),
-                                                           juce::roundToInt ((float) c.height * c.scale), true)
-                                   : editor.createComponentSnapshot (editor.getLocalBounds(), true, c.scale);
-            if (fourBytes)
-            {
-                juce::Graphics g (frame);
-                g.addTransform (juce::AffineTransform::scale (c.scale));
-                editor.paintEntireComponent (g, true);
-            }
-            setOpaqueLayersUseFourBytePixels (std::nullopt);
-            return frame.convertedToFormat (juce::Image::ARGB);
+            return renderWindow (editor, c.scale, fourBytes);
         };
         const auto expected = render (*selfDrawn, false);
         for (const bool fourBytes : {false, true})
         {
             SCOPED_TRACE (fourBytes ? "four-byte layers" : "three-byte layers");
-            const auto drawn = render (fourBytes ? *fromFourByteLayers : *fromLayer, fourBytes);
-            int differing = 0, largest = 0;
-            for (int y = 0; y < expected.getHeight(); ++y)
-                for (int x = 0; x < expected.getWidth(); ++x)
-                {
-                    const auto a = drawn.getPixelAt (x, y), b = expected.getPixelAt (x, y);
-                    differing += a != b ? 1 : 0;
-                    for (const int d :
-                         {a.getRed() - b.getRed(), a.getGreen() - b.getGreen(), a.getBlue() - b.getBlue()})
-                        largest = std::max (largest, std::abs (d));
-                }
-            EXPECT_EQ (differing, 0) << "largest channel difference " << largest;
+            expectSamePixels (render (fourBytes ? *fromFourByteLayers : *fromLayer, fourBytes), expected);
         }
     }
+}
+
+// The dynamics page keeps its backdrop, cards and timeline in images and keeps their composition
+// too, composed again only where one of them was drawn again: as the mix plays on (new values
+// on the cards, a longer timeline), the language changes and the window is repainted, each
+// frame must equal the self-drawn page's, at whole display scales, in both pixel layouts.
+TEST_F (EditorTest, TheDynamicsPageFollowsNewDataAsTheSelfDrawnPageDoes)
+{
+    analyseMix (6.0);
+    loadGeneratedReference();
+    for (const float scale : {1.0f, 2.0f})
+        for (const bool fourBytes : {false, true})
+        {
+            SCOPED_TRACE (juce::String (scale) + (fourBytes ? " four-byte layers" : " three-byte layers"));
+            auto composed = openEditor();
+            auto selfDrawn = openEditor();
+            selfDrawn->dynamicsView.setBackdrop (nullptr);
+            for (auto* editor : {composed.get(), selfDrawn.get()})
+                editor->setPage (1);
+
+            const auto step = [&] (const char* what, const std::function<void (AurelithEditor&)>& change)
+            {
+                SCOPED_TRACE (what);
+                for (auto* editor : {composed.get(), selfDrawn.get()})
+                {
+                    change (*editor);
+                    for (int tick = 0; tick < AurelithEditor::dynamicsRefreshEveryTicks; ++tick)
+                        editor->timerCallback();
+                }
+                expectSamePixels (renderWindow (*composed, scale, fourBytes), renderWindow (*selfDrawn, scale, false));
+            };
+            step ("first frame", [] (AurelithEditor&) {});
+            step ("the same again", [] (AurelithEditor&) {});
+            analyseMix (4.0);
+            step ("more mix", [] (AurelithEditor&) {});
+            step ("Thai", [] (AurelithEditor& editor) { editor.setLanguage (1, false); });
+            step ("English", [] (AurelithEditor& editor) { editor.setLanguage (0, false); });
+        }
 }

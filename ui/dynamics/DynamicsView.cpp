@@ -161,36 +161,29 @@ bool DynamicsView::startDrawingBeneath (float pixelScale)
     return beneathWrittenAhead;
 }
 
-void DynamicsView::paintBeneath (juce::Graphics& g, const DynamicsLayout& layout)
+void DynamicsView::updateBeneath (float pixelScale, const DynamicsLayout& layout)
 {
-    const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    if (! drawsWhatLiesBeneathAt (pixelScale))
-    {
-        paintBackdrop (g);
-        return;
-    }
-
     beneathAhead.finish();
     const auto key = beneathKey (pixelScale);
     const bool writtenAhead = std::exchange (beneathWrittenAhead, false) && key == beneathAheadKey;
     const bool changed = ! (key == beneathLayerKey);
     beneathLayerKey = key;
-    beneathLayer.paint (g, getLocalBounds().toFloat(), changed,
-                        [&] (juce::Graphics& target)
-                        {
-                            // The gradient and the panel over it are written in one pass (unless
-                            // they were, ahead of this paint).
-                            if (&target != &g && ! key.backdrop.isEmpty())
-                            {
-                                if (! writtenAhead)
-                                    drawBackgroundWithPanels (beneathLayer.getImage(), key.backdrop.toFloat(),
-                                                              pixelScale, panelsBeneath (layout));
-                                return;
-                            }
-                            paintBackdrop (target);
-                            for (const auto& panel : panelsBeneath (layout))
-                                drawPanel (target, panel.area, panel.cornerRadius);
-                        });
+    beneathLayer.update (pixelScale, getLocalBounds().toFloat(), changed,
+                         [&] (juce::Graphics& target)
+                         {
+                             // The gradient and the panel over it are written in one pass (unless
+                             // they were, ahead of this paint).
+                             if (! key.backdrop.isEmpty())
+                             {
+                                 if (! writtenAhead)
+                                     drawBackgroundWithPanels (beneathLayer.getImage(), key.backdrop.toFloat(),
+                                                               pixelScale, panelsBeneath (layout));
+                                 return;
+                             }
+                             paintBackdrop (target);
+                             for (const auto& panel : panelsBeneath (layout))
+                                 drawPanel (target, panel.area, panel.cornerRadius);
+                         });
 }
 
 void DynamicsView::setData (const DynamicsResult& mix, const DynamicsResult* reference, float newRefOffsetDb,
@@ -248,6 +241,12 @@ void DynamicsView::paint (juce::Graphics& g)
 {
     const auto layout = layoutDynamicsView ((float) getWidth(), (float) getHeight());
     scale = layout.scale;
+    const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (drawsWhatLiesBeneathAt (pixelScale))
+    {
+        paintComposed (g, layout, pixelScale);
+        return;
+    }
 
     // The cards do not change with most new records: with a backdrop, at a whole display scale,
     // their image is kept over the backdrop beneath it in an opaque image, so a repaint copies
@@ -256,7 +255,7 @@ void DynamicsView::paint (juce::Graphics& g)
     // images are copied into it, at whole device pixels: what is drawn there does not depend on
     // where the view sits, as paths would.)
     const bool keepsBackdrop = paintBackdrop != nullptr && isWholePixelScale (g);
-    const auto cardsAndStrip = layout.cards.front().getUnion (layout.cards.back()).getUnion (layout.strip);
+    const auto cardsAndStrip = cardsAndStripArea (layout);
     const auto cardsArea = cardsAndStrip.getSmallestIntegerContainer();
     if (keepsBackdrop)
     {
@@ -270,8 +269,6 @@ void DynamicsView::paint (juce::Graphics& g)
         }
     }
 
-    // The backdrop is itself a cached image (the editor's background layer): copied straight
-    // from there, with no image of the view's own in between.
     if (paintBackdrop != nullptr)
     {
         const juce::Graphics::ScopedSaveState state (g);
@@ -279,7 +276,7 @@ void DynamicsView::paint (juce::Graphics& g)
         {
             g.excludeClipRegion (cardsArea);
         }
-        paintBeneath (g, layout);
+        paintBackdrop (g);
     }
 
     // A mouse move repaints only the timeline; the other areas draw nothing outside their own
@@ -287,22 +284,43 @@ void DynamicsView::paint (juce::Graphics& g)
     if (clipMeets (g, cardsAndStrip))
         paintCardsAndStrip (g, layout, keepsBackdrop ? &cardsArea : nullptr);
 
-    drawLoudnessTimeline (g, layout.timeline);
+    const auto axes = timelineAxes (layout.timeline);
+    timelineLayer.paint (g, layout.timeline, timelineChanged(),
+                         [&] (juce::Graphics& target)
+                         { drawTimelineInto (target, layout.timeline, axes, &target != &g); });
+    drawTimelineReadout (g, axes);
 
     if (clipMeets (g, layout.distribution))
-        drawLoudnessDistribution (g, layout.distribution,
-                                  drawsWhatLiesBeneathAt (g.getInternalContext().getPhysicalPixelScaleFactor()) &&
-                                      distributionBeneath (layout));
+        drawLoudnessDistribution (g, layout.distribution, false);
 }
 
-void DynamicsView::paintCardsAndStrip (juce::Graphics& g, const DynamicsLayout& layout,
-                                       const juce::Rectangle<int>* withBackdrop)
+void DynamicsView::paintComposed (juce::Graphics& g, const DynamicsLayout& layout, float pixelScale)
 {
-    const auto cardsAndStrip = layout.cards.front().getUnion (layout.cards.back()).getUnion (layout.strip);
+    // What lies beneath, the cards and the timeline are each kept in an image of their own and
+    // composed here into one opaque image, which the frame takes in one copy (see composeLayers).
+    updateBeneath (pixelScale, layout);
+    // A mouse move repaints only the timeline; the other areas draw nothing outside their own
+    // bounds, so they are skipped when the clip misses them.
+    if (clipMeets (g, cardsAndStripArea (layout)))
+        updateCardsAndStrip (layout, pixelScale);
+
+    const auto axes = timelineAxes (layout.timeline);
+    timelineLayer.update (pixelScale, layout.timeline, timelineChanged(),
+                          [&] (juce::Graphics& target) { drawTimelineInto (target, layout.timeline, axes, true); });
+
+    composedLayers.paint (g, pixelScale, beneathLayer, {&cardsLayer, &timelineLayer});
+
+    drawTimelineReadout (g, axes);
+    if (clipMeets (g, layout.distribution))
+        drawLoudnessDistribution (g, layout.distribution, distributionBeneath (layout));
+}
+
+DynamicsView::CardsContent DynamicsView::cardsContent (const DynamicsLayout& layout)
+{
+    const auto cardsAndStrip = cardsAndStripArea (layout);
     const auto& uiText = getUiText (language);
     const auto shownText = [&uiText] (std::optional<TextId> id) { return id ? uiText[*id] : juce::String(); };
-    const auto cards = makeMetricCards (mixStats, refStats, uiText);
-    std::array<CardTexts, DynamicsGeometry::numCards> texts;
+    CardsContent content{makeMetricCards (mixStats, refStats, uiText), {}, makeStripTexts(), {}};
     juce::String common;
     common << language << (mixStats.valid ? "v" : "-") << (isReferenceValid() ? "v" : "-");
 
@@ -313,37 +331,62 @@ void DynamicsView::paintCardsAndStrip (juce::Graphics& g, const DynamicsLayout& 
         cardsImageKeys = {};
     cardsImageArea = cardsAndStrip;
     std::array<juce::String, numCardsAndStrip> keys;
-    for (size_t i = 0; i < cards.size(); ++i)
+    for (size_t i = 0; i < content.cards.size(); ++i)
     {
-        texts[i] = makeCardTexts (cards[i]);
-        keys[i] << common << "|" << texts[i].mixValue << "|" << texts[i].refValue << "|" << texts[i].delta << "|"
-                << shownText (texts[i].verdict.text) << "|" << (int) texts[i].verdict.colour.getARGB();
+        auto& texts = content.texts[i];
+        texts = makeCardTexts (content.cards[i]);
+        keys[i] << common << "|" << texts.mixValue << "|" << texts.refValue << "|" << texts.delta << "|"
+                << shownText (texts.verdict.text) << "|" << (int) texts.verdict.colour.getARGB();
     }
-    const auto strip = makeStripTexts();
+    const auto& strip = content.strip;
     auto& stripKey = keys.back();
     stripKey << common << "|" << shownText (strip.message);
     for (int i = 0; i < 2; ++i)
         stripKey << "|" << strip.labels[i] << "|" << strip.values[i] << "|" << (int) strip.colours[i].getARGB();
 
     // A part draws nothing outside its bounds; the pixel around them takes any rounding.
-    juce::RectangleList<int> changedParts;
     for (size_t i = 0; i < keys.size(); ++i)
         if (keys[i] != cardsImageKeys[i])
-            changedParts.addWithoutMerging (
-                (i < cards.size() ? layout.cards[i] : layout.strip).getSmallestIntegerContainer().expanded (1));
+            content.changedParts.addWithoutMerging (
+                (i < content.cards.size() ? layout.cards[i] : layout.strip).getSmallestIntegerContainer().expanded (1));
     cardsImageKeys = keys;
+    return content;
+}
 
+juce::Rectangle<float> DynamicsView::cardsAndStripArea (const DynamicsLayout& layout) noexcept
+{
+    return layout.cards.front().getUnion (layout.cards.back()).getUnion (layout.strip);
+}
+
+void DynamicsView::drawCardsIntoLayer (juce::Graphics& g, const DynamicsLayout& layout, const CardsContent& content)
+{
+    // Whether drawn whole or in parts, the layer's image is clear in the changed parts, and the
+    // context's clip holds them.
+    const ClearPixels clear{cardsLayer.getImage(), cardsLayer.getImageTransform(), content.changedParts};
+    drawCardsAndStrip (g, &clear, layout, content.cards, content.texts, content.strip);
+}
+
+void DynamicsView::updateCardsAndStrip (const DynamicsLayout& layout, float pixelScale)
+{
+    const auto content = cardsContent (layout);
+    cardsLayer.update (pixelScale, cardsAndStripArea (layout), content.changedParts,
+                       [&] (juce::Graphics& target) { drawCardsIntoLayer (target, layout, content); });
+}
+
+void DynamicsView::paintCardsAndStrip (juce::Graphics& g, const DynamicsLayout& layout,
+                                       const juce::Rectangle<int>* withBackdrop)
+{
+    const auto content = cardsContent (layout);
     const auto drawCards = [&] (juce::Graphics& target)
     {
-        cardsLayer.paint (
-            target, cardsAndStrip, changedParts,
-            [&] (juce::Graphics& t)
-            {
-                // Whether drawn whole or in parts, the layer's image is clear in
-                // the changed parts, and the context's clip holds them.
-                const ClearPixels clear{cardsLayer.getImage(), cardsLayer.getImageTransform(), changedParts};
-                drawCardsAndStrip (t, &t != &target ? &clear : nullptr, layout, cards, texts, strip);
-            });
+        cardsLayer.paint (target, cardsAndStripArea (layout), content.changedParts,
+                          [&] (juce::Graphics& t)
+                          {
+                              if (&t != &target)
+                                  drawCardsIntoLayer (t, layout, content);
+                              else
+                                  drawCardsAndStrip (t, nullptr, layout, content.cards, content.texts, content.strip);
+                          });
     };
     if (withBackdrop == nullptr)
     {
@@ -355,12 +398,12 @@ void DynamicsView::paintCardsAndStrip (juce::Graphics& g, const DynamicsLayout& 
     // cost two more passes over their area, on the frames that cost the most already (the
     // first, a resize, new values). The image is built by the next paint that finds the cards
     // as they were, and copied from then on.
-    if (! changedParts.isEmpty())
+    if (! content.changedParts.isEmpty())
     {
         {
             const juce::Graphics::ScopedSaveState state (g);
             g.reduceClipRegion (*withBackdrop);
-            paintBeneath (g, layout);
+            paintBackdrop (g);
         }
         drawCards (g);
         cardsWithBackdrop.invalidate();
@@ -369,7 +412,7 @@ void DynamicsView::paintCardsAndStrip (juce::Graphics& g, const DynamicsLayout& 
     cardsWithBackdrop.paint (g, withBackdrop->toFloat(), false,
                              [&] (juce::Graphics& target)
                              {
-                                 paintBeneath (target, layout);
+                                 paintBackdrop (target);
                                  drawCards (target);
                              });
 }
@@ -527,7 +570,7 @@ void DynamicsView::drawComparisonBar (juce::Graphics& g, juce::Rectangle<float> 
     g.drawText (value, area, Just::centredLeft);
 }
 
-void DynamicsView::drawLoudnessTimeline (juce::Graphics& g, juce::Rectangle<float> area)
+TimelineScale DynamicsView::timelineAxes (juce::Rectangle<float> area)
 {
     const auto* referenceTimeline = shownReferenceTimeline();
     const double span =
@@ -539,27 +582,29 @@ void DynamicsView::drawLoudnessTimeline (juce::Graphics& g, juce::Rectangle<floa
         topLoudness = timelineTopLoudness (mixStats.timeline, referenceTimeline, refOffsetDb);
         topLoudnessVersion = timelineVersion;
     }
-    const TimelineScale axes (plot, span, topLoudness);
+    return TimelineScale (plot, span, topLoudness);
+}
 
+bool DynamicsView::timelineChanged()
+{
     const TimelineImageKey key{scale, timelineVersion, playheadSeconds, language};
     const bool changed = ! (key == timelineImageKey);
     timelineImageKey = key;
+    return changed;
+}
+
+void DynamicsView::drawTimelineInto (juce::Graphics& g, juce::Rectangle<float> area, const TimelineScale& axes,
+                                     bool intoLayer)
+{
     // The frame and title are drawn again with the rest rather than kept in a copy of their own:
     // restoring such a copy saves little over drawing them into the cleared image, and the copy
     // (megabytes at 200 %) would be written for the first time in the frame that first shows
-    // the data, the costliest of the page already.
-    timelineLayer.paint (g, area, changed,
-                         [&] (juce::Graphics& target)
-                         {
-                             const bool intoLayer = &target != &g;
-                             // The frame is drawn first into the just cleared image.
-                             const ClearPixels clear{timelineLayer.getImage(), timelineLayer.getImageTransform(),
-                                                     juce::RectangleList<int> (area.getSmallestIntegerContainer())};
-                             drawTimelineFrame (target, intoLayer ? &clear : nullptr, area);
-                             drawTimelinePanel (target, area, axes, intoLayer);
-                         });
-
-    drawTimelineReadout (g, axes);
+    // the data, the costliest of the page already. The frame is drawn first into the just
+    // cleared image.
+    const ClearPixels clear{timelineLayer.getImage(), timelineLayer.getImageTransform(),
+                            juce::RectangleList<int> (area.getSmallestIntegerContainer())};
+    drawTimelineFrame (g, intoLayer ? &clear : nullptr, area);
+    drawTimelinePanel (g, area, axes, intoLayer);
 }
 
 void DynamicsView::drawTimelineFrame (juce::Graphics& g, const ClearPixels* clear, juce::Rectangle<float> area)

@@ -3,11 +3,13 @@
 #include "analysis/DynamicsResult.h"
 #include "ui/style/BackgroundAhead.h"
 #include "ui/style/CachedLayer.h"
+#include "ui/style/ComposedLayers.h"
 #include "ui/dynamics/ClearPixelsPanel.h"
 #include "ui/dynamics/DynamicsLayout.h"
 #include "ui/dynamics/DynamicsTimelineCache.h"
 #include "ui/dynamics/DynamicsVerdict.h"
 #include "ui/dynamics/TimelineBandImage.h"
+#include "ui/dynamics/TimelineScale.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -92,22 +94,45 @@ private:
                               const StripTexts& strip);
     void drawComparisonBar (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& label,
                             const juce::String& value, juce::Colour colour);
-    void drawLoudnessTimeline (juce::Graphics& g, juce::Rectangle<float> area);
+    // The timeline's axes for its area, and whether what its kept image shows changed since
+    // the last call.
+    TimelineScale timelineAxes (juce::Rectangle<float> area);
+    bool timelineChanged();
+    // The timeline panel without its read-out; intoLayer when g draws into timelineLayer's
+    // image, just cleared.
+    void drawTimelineInto (juce::Graphics& g, juce::Rectangle<float> area, const TimelineScale& axes, bool intoLayer);
     void drawTimelineFrame (juce::Graphics& g, const ClearPixels* clear, juce::Rectangle<float> area);
     // What the timeline panel shows over its frame, without the read-out; intoLayer when g
     // draws into timelineLayer's image.
     void drawTimelinePanel (juce::Graphics& g, juce::Rectangle<float> area, const TimelineScale& axes, bool intoLayer);
     void drawTimelineReadout (juce::Graphics& g, const TimelineScale& axes);
     void drawTimelineLegend (juce::Graphics& g, juce::Rectangle<float> area);
+    // What the cards row and the strip show, and which of their parts changed since the last
+    // call (all of them when the area moved).
+    struct CardsContent
+    {
+        std::array<MetricCard, DynamicsGeometry::numCards> cards;
+        std::array<CardTexts, DynamicsGeometry::numCards> texts;
+        StripTexts strip;
+        juce::RectangleList<int> changedParts;
+    };
+    CardsContent cardsContent (const DynamicsLayout& layout);
+    static juce::Rectangle<float> cardsAndStripArea (const DynamicsLayout& layout) noexcept;
+    void drawCardsIntoLayer (juce::Graphics& g, const DynamicsLayout& layout, const CardsContent& content);
     // The cards row and the strip; given withBackdrop (their area in whole pixels), through an
     // opaque image that holds the backdrop beneath them too.
     void paintCardsAndStrip (juce::Graphics& g, const DynamicsLayout& layout, const juce::Rectangle<int>* withBackdrop);
+    // Brings the cards' kept image up to date, for paintComposed.
+    void updateCardsAndStrip (const DynamicsLayout& layout, float pixelScale);
     // panelBeneath: the panel's fill and outline are already drawn, beneath the view.
     void drawLoudnessDistribution (juce::Graphics& g, juce::Rectangle<float> area, bool panelBeneath);
 
-    // What lies beneath the view (and with windowBackground, at a whole pixel scale, the
-    // distribution panel when distributionBeneath (layout)) into g.
-    void paintBeneath (juce::Graphics& g, const DynamicsLayout& layout);
+    // Where the view draws what lies beneath it: the kept images of what lies beneath (with the
+    // distribution panel when distributionBeneath (layout)), of the cards and of the timeline
+    // brought up to date and composed into one opaque image, copied into g in one pass.
+    void paintComposed (juce::Graphics& g, const DynamicsLayout& layout, float pixelScale);
+    // Brings the image of what lies beneath the view up to date.
+    void updateBeneath (float pixelScale, const DynamicsLayout& layout);
     // Whether the image of what lies beneath holds the distribution panel: only where nothing
     // drawn before the panel (the cards, the strip, the timeline and its read-out) reaches it.
     static bool distributionBeneath (const DynamicsLayout& layout) noexcept;
@@ -182,14 +207,21 @@ private:
         }
     };
     BeneathKey beneathKey (float pixelScale) const;
-    CachedLayer beneathLayer{juce::Image::RGB};
+    // Four-byte pixels on every system: the cards and the timeline are blended over them in
+    // vectors of such pixels (see composeLayers).
+    CachedLayer beneathLayer{juce::Image::RGB, ReusedImageStorage::RgbBytes::four};
     BeneathKey beneathLayerKey;
     BackgroundAhead beneathAhead;
     BeneathKey beneathAheadKey; // what beneathAhead wrote, for the next paint only
     bool beneathWrittenAhead = false;
 
-    // With a backdrop: the cards image over what lies beneath it, drawn again by the first
-    // paint after the cards changed or the backdrop's place did.
+    // Where the view draws what lies beneath it: the composition of the three images above
+    // (beneath, cards, timeline).
+    ComposedLayerImage composedLayers;
+
+    // With a backdrop that is not the window's background: the cards image over what lies
+    // beneath it, drawn again by the first paint after the cards changed or the backdrop's
+    // place did.
     CachedLayer cardsWithBackdrop{juce::Image::RGB};
     juce::Rectangle<int> backdropBounds;
 

@@ -3,6 +3,23 @@
 #include <cmath>
 #include <cstring>
 
+namespace
+{
+// Clears area of image to transparent black: zero bytes in every format, so rows of zeros,
+// written at memset's speed rather than a pixel at a time as Image::clear does.
+void clearToZero (juce::Image& image, juce::Rectangle<int> area)
+{
+    area = area.getIntersection (image.getBounds());
+    if (area.isEmpty())
+        return;
+    const juce::Image::BitmapData pixels (image, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                                          juce::Image::BitmapData::writeOnly);
+    const auto rowBytes = (size_t) (pixels.width * pixels.pixelStride);
+    for (int y = 0; y < pixels.height; ++y)
+        std::memset (pixels.getLinePointer (y), 0, rowBytes);
+}
+} // namespace
+
 bool isWholePixelScale (juce::Graphics& g) noexcept
 {
     return isWholePixelScale (g.getInternalContext().getPhysicalPixelScaleFactor());
@@ -16,10 +33,10 @@ bool isWholePixelScale (float pixelScale) noexcept
 std::unique_ptr<juce::Graphics> CachedLayer::prepare (juce::Rectangle<int> devicePixels, float pixelScale)
 {
     if (! image.isValid() || image.getBounds() != devicePixels.withZeroOrigin())
-        image = storage.imageOf (format, devicePixels.getWidth(), devicePixels.getHeight());
+        image = storage.imageOf (format, devicePixels.getWidth(), devicePixels.getHeight(), rgbPixelBytes);
     // An opaque layer's drawing covers every pixel, what lies beneath included.
     if (format != juce::Image::RGB)
-        image.clear (image.getBounds());
+        clearToZero (image, image.getBounds());
 
     drawnPixels = devicePixels;
     drawnScale = pixelScale;
@@ -37,7 +54,7 @@ juce::Image CachedLayer::imageAhead (juce::Rectangle<float> area, float pixelSca
         return {};
 
     if (! image.isValid() || image.getBounds() != devicePixels.withZeroOrigin())
-        image = storage.imageOf (format, devicePixels.getWidth(), devicePixels.getHeight());
+        image = storage.imageOf (format, devicePixels.getWidth(), devicePixels.getHeight(), rgbPixelBytes);
     valid = false;
     return image;
 }
@@ -87,8 +104,7 @@ std::unique_ptr<juce::Graphics> CachedLayer::prepareParts (const juce::Rectangle
 {
     const auto toImage = getImageTransform();
     for (const auto& part : parts)
-        image.clear (
-            part.toFloat().transformedBy (toImage).getSmallestIntegerContainer().getIntersection (image.getBounds()));
+        clearToZero (image, part.toFloat().transformedBy (toImage).getSmallestIntegerContainer());
 
     auto graphics = std::make_unique<juce::Graphics> (image);
     graphics->addTransform (toImage);

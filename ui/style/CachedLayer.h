@@ -25,7 +25,12 @@ public:
     // beneath (an opaque view's backdrop) over every pixel first, which then copies across
     // without blending (and a whole redrawing need not clear the image first). Drawing onto
     // opaque RGB pixels gives the colours drawing onto opaque ARGB pixels gives.
-    explicit CachedLayer (juce::Image::PixelFormat pixelFormat = juce::Image::ARGB) : format (pixelFormat) {}
+    // rgbBytes: how many bytes an RGB image's pixels take (see ReusedImageStorage).
+    explicit CachedLayer (juce::Image::PixelFormat pixelFormat = juce::Image::ARGB,
+                          ReusedImageStorage::RgbBytes rgbBytes = ReusedImageStorage::RgbBytes::asWindowFrame)
+        : format (pixelFormat), rgbPixelBytes (rgbBytes)
+    {
+    }
 
     // Paints area (in the view's coordinates) into g: redraws the image with
     // drawContent (graphics) when contentChanged or the area's device pixels differ from the
@@ -44,13 +49,24 @@ public:
             return;
         }
 
+        update (pixelScale, area, contentChanged, std::forward<DrawContent> (drawContent));
+        copyTo (g);
+    }
+
+    // For a layer composed with others rather than copied on its own, at a whole pixel scale:
+    // brings the image up to date as paint would, without copying it anywhere. drawContent
+    // always draws into the image.
+    template <typename DrawContent>
+    void update (float pixelScale, juce::Rectangle<float> area, bool contentChanged, DrawContent&& drawContent)
+    {
+        const auto devicePixels = (area * pixelScale).getSmallestIntegerContainer();
+        jassert (isWholePixelScale (pixelScale) && ! devicePixels.isEmpty());
         if (contentChanged || ! valid || devicePixels != drawnPixels || pixelScale != drawnScale)
         {
             auto imageGraphics = prepare (devicePixels, pixelScale);
             drawContent (*imageGraphics);
             ++drawCount;
         }
-        copyTo (g);
     }
 
     // Like paint, for an area made of parts that draw nothing outside their own bounds (plus a
@@ -71,10 +87,26 @@ public:
             return;
         }
 
+        update (pixelScale, area, changedParts, std::forward<DrawContent> (drawContent));
+        copyTo (g);
+    }
+
+    // Like the update above, for an area made of parts, as the paint above.
+    template <typename DrawContent>
+    void update (float pixelScale, juce::Rectangle<float> area, const juce::RectangleList<int>& changedParts,
+                 DrawContent&& drawContent)
+    {
+        const auto devicePixels = (area * pixelScale).getSmallestIntegerContainer();
+        const bool placed = valid && devicePixels == drawnPixels && pixelScale == drawnScale;
+        if (! placed || changedParts.isEmpty())
+        {
+            update (pixelScale, area, ! changedParts.isEmpty(), std::forward<DrawContent> (drawContent));
+            return;
+        }
+
         auto imageGraphics = prepareParts (changedParts);
         drawContent (*imageGraphics);
         ++drawCount;
-        copyTo (g);
     }
 
     // Like paint, for content drawn over a base that changes far less often (a panel's frame
@@ -122,7 +154,14 @@ public:
     // given: the image being drawn, and the transform from the view's coordinates onto its
     // pixels. Only meaningful while paint draws into the image.
     juce::Image& getImage() noexcept { return image; }
+    const juce::Image& getImage() const noexcept { return image; }
     juce::AffineTransform getImageTransform() const noexcept;
+
+    // Where the image lies, in device pixels of the view (after paint or update drew it).
+    juce::Rectangle<int> getDrawnPixels() const noexcept { return drawnPixels; }
+
+    // Copies the image into g, as paint does after drawing it.
+    void copyTo (juce::Graphics& g) const;
 
     // How many times the image was drawn, whole or in parts; for tests of the caching.
     int getDrawCount() const noexcept { return drawCount; }
@@ -139,9 +178,9 @@ private:
 
     // Clears the parts (in the view's coordinates) and returns a context clipped to them.
     std::unique_ptr<juce::Graphics> prepareParts (const juce::RectangleList<int>& parts);
-    void copyTo (juce::Graphics& g) const;
 
     juce::Image::PixelFormat format;
+    ReusedImageStorage::RgbBytes rgbPixelBytes;
     ReusedImageStorage storage; // the pixels of image, kept from size to size
     juce::Image image;
     juce::Image base; // the base's pixels once kept; invalid otherwise

@@ -13,9 +13,10 @@ int withRoom (int size)
 }
 } // namespace
 
-juce::Image ReusedImageStorage::imageOf (juce::Image::PixelFormat format, int width, int height)
+juce::Image ReusedImageStorage::imageOf (juce::Image::PixelFormat format, int width, int height, RgbBytes rgbBytes)
 {
-    const bool fourBytes = format == juce::Image::RGB && opaqueLayersUseFourBytePixels();
+    const bool fourBytes =
+        format == juce::Image::RGB && (rgbBytes == RgbBytes::four || opaqueLayersUseFourBytePixels());
     const bool holds = storage.isValid() && storage.getFormat() == format && fourBytes == storedFourBytes &&
                        storage.getWidth() >= width && storage.getHeight() >= height &&
                        (juce::int64) storage.getWidth() * storage.getHeight() <= 2 * (juce::int64) width * height;

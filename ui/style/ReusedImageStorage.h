@@ -10,11 +10,19 @@
 class ReusedImageStorage
 {
 public:
+    // How many bytes an RGB image's pixels take: as the window's frame's
+    // (opaqueLayersUseFourBytePixels), so that the image copies into the frame a row at a time,
+    // or four everywhere (for layers whose rows are blended in vectors of four-byte pixels).
+    enum class RgbBytes
+    {
+        asWindowFrame,
+        four,
+    };
+
     // An image of this format and size over the kept pixels (their old contents left in it),
     // reallocated with some room to grow when they do not hold it or hold over twice its area.
-    // RGB pixels take four bytes where the window's frame's do (opaqueLayersUseFourBytePixels),
-    // so that the image copies into the frame a row at a time.
-    juce::Image imageOf (juce::Image::PixelFormat format, int width, int height);
+    juce::Image imageOf (juce::Image::PixelFormat format, int width, int height,
+                         RgbBytes rgbBytes = RgbBytes::asWindowFrame);
 
     // Lets the kept pixels go (once every image given out is gone).
     void release() { storage = {}; }

@@ -1,0 +1,62 @@
+#include "platform/PixelRows.h"
+
+#include <cstddef>
+
+namespace PixelRows
+{
+namespace
+{
+void blendPixels (uint8_t* out, const uint8_t* under, const uint8_t* over, size_t count) noexcept
+{
+    for (size_t i = 0; i < count; ++i, out += 4, under += 4, over += 4)
+    {
+        const unsigned keep = 256u - over[3];
+        for (int c = 0; c < 3; ++c)
+        {
+            const unsigned sum = over[c] + ((under[c] * keep) >> 8);
+            out[c] = (uint8_t) (sum > 255u ? 255u : sum);
+        }
+        out[3] = under[3];
+    }
+}
+} // namespace
+
+#if defined(__GNUC__)
+namespace
+{
+typedef uint8_t Bytes __attribute__ ((vector_size (16)));
+typedef uint8_t LooseBytes __attribute__ ((vector_size (16), aligned (1)));
+typedef uint16_t Words __attribute__ ((vector_size (32)));
+typedef int16_t WordIndices __attribute__ ((vector_size (32)));
+} // namespace
+
+void blendOverFourByteRgb (uint8_t* out, const uint8_t* under, const uint8_t* over, int count) noexcept
+{
+    // Four pixels at a time, each byte widened to sixteen bits: under * (256 - alpha) needs them.
+    const WordIndices alphaOfEach{3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15};
+    const Words full{256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256};
+    const Words brightest{255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+    const Bytes unusedByte{0, 0, 0, 0xff, 0, 0, 0, 0xff, 0, 0, 0, 0xff, 0, 0, 0, 0xff};
+    const size_t pixels = count > 0 ? (size_t) count : 0;
+    size_t i = 0;
+    for (; i + 4 <= pixels; i += 4)
+    {
+        const Bytes overBytes = *reinterpret_cast<const LooseBytes*> (over + 4 * i);
+        const Bytes underBytes = *reinterpret_cast<const LooseBytes*> (under + 4 * i);
+        const Words overWords = __builtin_convertvector (overBytes, Words);
+        const Words underWords = __builtin_convertvector (underBytes, Words);
+        const Words keep = full - __builtin_shuffle (overWords, alphaOfEach);
+        Words sum = overWords + ((underWords * keep) >> 8);
+        sum = sum > brightest ? brightest : sum;
+        const Bytes blended = __builtin_convertvector (sum, Bytes);
+        *reinterpret_cast<LooseBytes*> (out + 4 * i) = (blended & ~unusedByte) | (underBytes & unusedByte);
+    }
+    blendPixels (out + 4 * i, under + 4 * i, over + 4 * i, pixels - i);
+}
+#else
+void blendOverFourByteRgb (uint8_t* out, const uint8_t* under, const uint8_t* over, int count) noexcept
+{
+    blendPixels (out, under, over, count > 0 ? (size_t) count : 0);
+}
+#endif
+} // namespace PixelRows
