@@ -43,12 +43,12 @@ void blendOverFourByteRgb (uint8_t* out, const uint8_t* under, const uint8_t* ov
     {
         const Bytes overBytes = *reinterpret_cast<const LooseBytes*> (over + 4 * i);
         const Bytes underBytes = *reinterpret_cast<const LooseBytes*> (under + 4 * i);
-        const Words overWords = __builtin_convertvector (overBytes, Words);
-        const Words underWords = __builtin_convertvector (underBytes, Words);
+        const Words overWords = __builtin_convertvector(overBytes, Words);
+        const Words underWords = __builtin_convertvector(underBytes, Words);
         const Words keep = full - __builtin_shuffle (overWords, alphaOfEach);
         Words sum = overWords + ((underWords * keep) >> 8);
         sum = sum > brightest ? brightest : sum;
-        const Bytes blended = __builtin_convertvector (sum, Bytes);
+        const Bytes blended = __builtin_convertvector(sum, Bytes);
         *reinterpret_cast<LooseBytes*> (out + 4 * i) = (blended & ~unusedByte) | (underBytes & unusedByte);
     }
     blendPixels (out + 4 * i, under + 4 * i, over + 4 * i, pixels - i);

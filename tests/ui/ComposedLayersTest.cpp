@@ -12,8 +12,9 @@ juce::Image makeBase (const ImageKind& kind, int width, int height)
     auto image = kind.make (width, height, false);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            image.setPixelAt (x, y, juce::Colour ((juce::uint8) (x * 7 + y), (juce::uint8) (x * 3 + y * 5),
-                                                  (juce::uint8) (255 - x - y * 2)));
+            image.setPixelAt (x, y,
+                              juce::Colour ((juce::uint8) (x * 7 + y), (juce::uint8) (x * 3 + y * 5),
+                                            (juce::uint8) (255 - x - y * 2)));
     return image;
 }
 
@@ -31,8 +32,9 @@ juce::Image makeLayer (int width, int height, int seed)
         {
             const auto alpha = (juce::uint8) ((x * 37 + y * 11) % 256);
             const auto kind = random.nextInt (8);
-            const auto channel = [&]
-            { return (juce::uint8) (kind == 0 ? 255 : kind < 4 ? alpha : random.nextInt (alpha + 1)); };
+            const auto channel = [&] {
+                return (juce::uint8) (kind == 0 ? 255 : kind < 4 ? alpha : random.nextInt (alpha + 1));
+            };
             reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (x, y))
                 ->setARGB (alpha, channel(), channel(), channel());
         }
@@ -92,8 +94,8 @@ TEST (ComposedLayers, GiveTheRenderersBlendOverTheBase)
             for (int y = 0; y < 40; ++y)
                 for (int x = 0; x < 64; ++x)
                 {
-                    const auto shouldBe = c.region.contains (x, y) ? expected.getPixelAt (x, y)
-                                                                    : juce::Colours::magenta;
+                    const auto shouldBe =
+                        c.region.contains (x, y) ? expected.getPixelAt (x, y) : juce::Colours::magenta;
                     differing += target.getPixelAt (x, y) != shouldBe ? 1 : 0;
                 }
             EXPECT_EQ (differing, 0);

@@ -42,15 +42,15 @@ void blendRow (int stride, uint8* out, const uint8* under, const uint8* over, in
 struct ShownLayer
 {
     std::unique_ptr<juce::Image::BitmapData> pixels; // not movable itself
-    juce::Rectangle<int> area;                         // within the region, in the view's device pixels
+    juce::Rectangle<int> area;                       // within the region, in the view's device pixels
     juce::Point<int> origin;
 
     const uint8* row (int x, int y) const { return pixels->getPixelPointer (x - origin.x, y - origin.y); }
 };
 } // namespace
 
-void composeLayers (juce::Image& target, juce::Point<int> targetOrigin, juce::Rectangle<int> region,
-                    PlacedImage base, const std::vector<PlacedImage>& layers)
+void composeLayers (juce::Image& target, juce::Point<int> targetOrigin, juce::Rectangle<int> region, PlacedImage base,
+                    const std::vector<PlacedImage>& layers)
 {
     region = region.getIntersection (target.getBounds() + targetOrigin)
                  .getIntersection (base.image.getBounds() + base.origin);
@@ -72,8 +72,9 @@ void composeLayers (juce::Image& target, juce::Point<int> targetOrigin, juce::Re
     {
         const auto area = (layer.image.getBounds() + layer.origin).getIntersection (region);
         if (! area.isEmpty() && layer.image.getFormat() == juce::Image::ARGB)
-            shown.push_back ({std::make_unique<juce::Image::BitmapData> (layer.image, juce::Image::BitmapData::readOnly),
-                              area, layer.origin});
+            shown.push_back (
+                {std::make_unique<juce::Image::BitmapData> (layer.image, juce::Image::BitmapData::readOnly), area,
+                 layer.origin});
     }
 
     const int stride = to.pixelStride;
@@ -101,8 +102,7 @@ void composeLayers (juce::Image& target, juce::Point<int> targetOrigin, juce::Re
             const int width = layer.area.getWidth();
             copy (out, under, left);
             blendRow (stride, out + left * stride, under + left * stride, layer.row (layer.area.getX(), y), width);
-            copy (out + (left + width) * stride, under + (left + width) * stride,
-                  region.getWidth() - left - width);
+            copy (out + (left + width) * stride, under + (left + width) * stride, region.getWidth() - left - width);
             continue;
         }
 
@@ -156,6 +156,7 @@ void ComposedLayerImage::paint (juce::Graphics& g, float pixelScale, const Cache
             composeLayers (image, viewPixels.getPosition(), area, {base.getImage(), viewPixels.getPosition()}, placed);
     }
 
-    g.drawImageTransformed (image, juce::AffineTransform::translation ((float) viewPixels.getX(), (float) viewPixels.getY())
-                                       .scaled (1.0f / pixelScale));
+    g.drawImageTransformed (image,
+                            juce::AffineTransform::translation ((float) viewPixels.getX(), (float) viewPixels.getY())
+                                .scaled (1.0f / pixelScale));
 }

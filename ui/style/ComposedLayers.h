@@ -24,8 +24,8 @@ struct PlacedImage
 // here the blend is the renderer's own arithmetic (each colour byte becomes
 // min (255, source + destination * (256 - source alpha) / 256), rounded down), bit for bit, in
 // plain loops over rows, and the frame then takes one opaque copy of the result.
-void composeLayers (juce::Image& target, juce::Point<int> targetOrigin, juce::Rectangle<int> region,
-                    PlacedImage base, const std::vector<PlacedImage>& layers);
+void composeLayers (juce::Image& target, juce::Point<int> targetOrigin, juce::Rectangle<int> region, PlacedImage base,
+                    const std::vector<PlacedImage>& layers);
 
 // A view's kept layers composed (composeLayers) into an opaque image of four-byte pixels, kept
 // in turn: composed again only where one of its layers was drawn again since (each layer's draw
