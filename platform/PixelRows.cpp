@@ -27,13 +27,11 @@ namespace
 typedef uint8_t Bytes __attribute__ ((vector_size (16)));
 typedef uint8_t LooseBytes __attribute__ ((vector_size (16), aligned (1)));
 typedef uint16_t Words __attribute__ ((vector_size (32)));
-typedef int16_t WordIndices __attribute__ ((vector_size (32)));
 } // namespace
 
 void blendOverFourByteRgb (uint8_t* out, const uint8_t* under, const uint8_t* over, int count) noexcept
 {
     // Four pixels at a time, each byte widened to sixteen bits: under * (256 - alpha) needs them.
-    const WordIndices alphaOfEach{3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15};
     const Words full{256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256};
     const Words brightest{255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
     const Bytes unusedByte{0, 0, 0, 0xff, 0, 0, 0, 0xff, 0, 0, 0, 0xff, 0, 0, 0, 0xff};
@@ -45,9 +43,11 @@ void blendOverFourByteRgb (uint8_t* out, const uint8_t* under, const uint8_t* ov
         const Bytes underBytes = *reinterpret_cast<const LooseBytes*> (under + 4 * i);
         const Words overWords = __builtin_convertvector(overBytes, Words);
         const Words underWords = __builtin_convertvector(underBytes, Words);
-        const Words keep = full - __builtin_shuffle (overWords, alphaOfEach);
+        const Words keep = full - __builtin_shufflevector (overWords, overWords, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11,
+                                                           15, 15, 15, 15);
         Words sum = overWords + ((underWords * keep) >> 8);
-        sum = sum > brightest ? brightest : sum;
+        const auto clamped = (Words) (sum > brightest);
+        sum = (sum & ~clamped) | (brightest & clamped);
         const Bytes blended = __builtin_convertvector(sum, Bytes);
         *reinterpret_cast<LooseBytes*> (out + 4 * i) = (blended & ~unusedByte) | (underBytes & unusedByte);
     }
