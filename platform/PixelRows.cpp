@@ -33,7 +33,6 @@ void blendOverFourByteRgb (uint8_t* out, const uint8_t* under, const uint8_t* ov
 {
     // Four pixels at a time, each byte widened to sixteen bits: under * (256 - alpha) needs them.
     const Words full{256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256};
-    const Words brightest{255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
     const Bytes unusedByte{0, 0, 0, 0xff, 0, 0, 0, 0xff, 0, 0, 0, 0xff, 0, 0, 0, 0xff};
     const size_t pixels = count > 0 ? (size_t) count : 0;
     size_t i = 0;
@@ -46,8 +45,9 @@ void blendOverFourByteRgb (uint8_t* out, const uint8_t* under, const uint8_t* ov
         const Words keep = full - __builtin_shufflevector (overWords, overWords, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11,
                                                            15, 15, 15, 15);
         Words sum = overWords + ((underWords * keep) >> 8);
-        const auto clamped = (Words) (sum > brightest);
-        sum = (sum & ~clamped) | (brightest & clamped);
+        // Above 255 (the sum is below 512) every bit is set, so the byte kept below is 255: the
+        // renderer's clamp, in the few operations every compiler makes vectors of.
+        sum |= Words{} - (sum >> 8);
         const Bytes blended = __builtin_convertvector(sum, Bytes);
         *reinterpret_cast<LooseBytes*> (out + 4 * i) = (blended & ~unusedByte) | (underBytes & unusedByte);
     }
