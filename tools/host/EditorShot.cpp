@@ -136,6 +136,11 @@ bool run (juce::AudioPluginInstance& instance, SignalSource& mix, const juce::Fi
     editor->setSize (settings.width, settings.height);
     window.setTopLeftPosition (0, 0);
     window.setVisible (true);
+    // A window manager under load may hand the window a size of its own while mapping it (seen:
+    // the editor held at its smallest size); a host keeps the size it asked for, as a DAW does.
+    HostMessageLoop::runFor (windowSettleMs);
+    if (editor->getWidth() != settings.width || editor->getHeight() != settings.height)
+        editor->setSize (settings.width, settings.height);
 
     {
         AudioThread audio (runner, mix, settings.blockSize);
