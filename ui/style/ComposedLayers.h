@@ -20,10 +20,11 @@ struct PlacedImage
 // within both, and the layers may lie anywhere.
 //
 // The renderer blends a translucent image into a window's frame one pixel at a time through
-// its general pixel path, which took a quarter of a resized frame of the dynamics page at 200 %;
-// here the blend is the renderer's own arithmetic (each colour byte becomes
-// min (255, source + destination * (256 - source alpha) / 256), rounded down), bit for bit, in
-// plain loops over rows, and the frame then takes one opaque copy of the result.
+// its general pixel path, which took about a fifth of a resized frame of the dynamics page at
+// 200 %; here the blend is the renderer's own arithmetic (each colour byte becomes
+// min (255, source + destination * (256 - source alpha) / 256), rounded down), bit for bit,
+// sixteen bytes at a time over four-byte pixels (PixelRows), and the frame then takes one
+// opaque copy of the result.
 void composeLayers (juce::Image& target, juce::Point<int> targetOrigin, juce::Rectangle<int> region, PlacedImage base,
                     const std::vector<PlacedImage>& layers);
 
