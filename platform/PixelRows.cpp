@@ -6,9 +6,12 @@ namespace PixelRows
 {
 namespace
 {
+// A pixel at a time; opaque pixels of OpaqueBytes bytes (the colour bytes first), the unused
+// byte of four-byte ones kept from under.
+template <int OpaqueBytes>
 void blendPixels (uint8_t* out, const uint8_t* under, const uint8_t* over, size_t count) noexcept
 {
-    for (size_t i = 0; i < count; ++i, out += 4, under += 4, over += 4)
+    for (size_t i = 0; i < count; ++i, out += OpaqueBytes, under += OpaqueBytes, over += 4)
     {
         const unsigned keep = 256u - over[3];
         for (int c = 0; c < 3; ++c)
@@ -16,10 +19,21 @@ void blendPixels (uint8_t* out, const uint8_t* under, const uint8_t* over, size_
             const unsigned sum = over[c] + ((under[c] * keep) >> 8);
             out[c] = (uint8_t) (sum > 255u ? 255u : sum);
         }
-        out[3] = under[3];
+        if constexpr (OpaqueBytes == 4)
+            out[3] = under[3];
     }
 }
+
+size_t pixelsIn (int count) noexcept
+{
+    return count > 0 ? (size_t) count : 0;
+}
 } // namespace
+
+void blendOverThreeByteRgb (uint8_t* out, const uint8_t* under, const uint8_t* over, int count) noexcept
+{
+    blendPixels<3> (out, under, over, pixelsIn (count));
+}
 
 #if defined(__GNUC__)
 namespace
@@ -34,7 +48,7 @@ void blendOverFourByteRgb (uint8_t* out, const uint8_t* under, const uint8_t* ov
     // Four pixels at a time, each byte widened to sixteen bits: under * (256 - alpha) needs them.
     const Words full{256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256};
     const Bytes unusedByte{0, 0, 0, 0xff, 0, 0, 0, 0xff, 0, 0, 0, 0xff, 0, 0, 0, 0xff};
-    const size_t pixels = count > 0 ? (size_t) count : 0;
+    const size_t pixels = pixelsIn (count);
     size_t i = 0;
     for (; i + 4 <= pixels; i += 4)
     {
@@ -51,12 +65,12 @@ void blendOverFourByteRgb (uint8_t* out, const uint8_t* under, const uint8_t* ov
         const Bytes blended = __builtin_convertvector(sum, Bytes);
         *reinterpret_cast<LooseBytes*> (out + 4 * i) = (blended & ~unusedByte) | (underBytes & unusedByte);
     }
-    blendPixels (out + 4 * i, under + 4 * i, over + 4 * i, pixels - i);
+    blendPixels<4> (out + 4 * i, under + 4 * i, over + 4 * i, pixels - i);
 }
 #else
 void blendOverFourByteRgb (uint8_t* out, const uint8_t* under, const uint8_t* over, int count) noexcept
 {
-    blendPixels (out, under, over, count > 0 ? (size_t) count : 0);
+    blendPixels<4> (out, under, over, pixelsIn (count));
 }
 #endif
 } // namespace PixelRows

@@ -13,4 +13,7 @@ namespace PixelRows
 // min (255, over + under * (256 - over's alpha) / 256), the division rounded down, as JUCE's
 // PixelRGB::blend (PixelARGB) computes it; the unused byte is under's. out may be under.
 void blendOverFourByteRgb (uint8_t* out, const uint8_t* under, const uint8_t* over, int count) noexcept;
+
+// The same over opaque RGB pixels of three bytes (blue, green, red), a pixel at a time.
+void blendOverThreeByteRgb (uint8_t* out, const uint8_t* under, const uint8_t* over, int count) noexcept;
 } // namespace PixelRows

@@ -10,33 +10,20 @@ namespace
 {
 using juce::uint8;
 
-// Four-byte RGB pixels hold blue, green and red where ARGB pixels do, as the row blend takes them.
-constexpr bool sameColourBytes = (int) juce::PixelRGB::indexB == (int) juce::PixelARGB::indexB &&
-                                 (int) juce::PixelRGB::indexG == (int) juce::PixelARGB::indexG &&
-                                 (int) juce::PixelRGB::indexR == (int) juce::PixelARGB::indexR;
-static_assert (sameColourBytes, "the row blend takes RGB and ARGB pixels' colour bytes at the same places");
-
-// Three-byte RGB pixels (where opaque layers take three bytes): the same arithmetic, a pixel at a
-// time.
-void blendThreeByteRow (uint8* out, const uint8* under, const uint8* over, int count) noexcept
-{
-    for (int i = 0; i < count; ++i, out += 3, under += 3, over += 4)
-    {
-        const unsigned keep = 256u - over[juce::PixelARGB::indexA];
-        for (int c = 0; c < 3; ++c)
-        {
-            const unsigned sum = over[c] + ((under[c] * keep) >> 8);
-            out[c] = (uint8) (sum > 255u ? 255u : sum);
-        }
-    }
-}
+// RGB pixels hold blue, green and red where ARGB pixels do, and ARGB pixels their alpha last, as
+// the row blends take them.
+constexpr bool layoutsAsTheRowBlendsTakeThem = (int) juce::PixelRGB::indexB == (int) juce::PixelARGB::indexB &&
+                                               (int) juce::PixelRGB::indexG == (int) juce::PixelARGB::indexG &&
+                                               (int) juce::PixelRGB::indexR == (int) juce::PixelARGB::indexR &&
+                                               (int) juce::PixelARGB::indexA == 3;
+static_assert (layoutsAsTheRowBlendsTakeThem, "the row blends take colour bytes first and ARGB alpha last");
 
 void blendRow (int stride, uint8* out, const uint8* under, const uint8* over, int count) noexcept
 {
     if (stride == 4)
         PixelRows::blendOverFourByteRgb (out, under, over, count);
     else
-        blendThreeByteRow (out, under, over, count);
+        PixelRows::blendOverThreeByteRgb (out, under, over, count);
 }
 
 struct ShownLayer
